@@ -1,4 +1,4 @@
-// Norm tables from a model of means and standard deviations, and their listing.
+// Norm tables from a model of LMS distributions, and their listing.
 #include "scoring/NormModel.h"
 
 #include "core/Errors.h"
@@ -13,8 +13,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 
 namespace gibomer {
+
+double NormModelEntry::quantile(double z) const
+{
+    if (l == 0)
+        return m * std::exp(s * z);
+    const double base = 1.0 + l * s * z;
+    if (base <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return m * std::pow(base, 1.0 / l);
+}
+
+double NormModelEntry::mean() const
+{
+    if (l == 1)
+        return m;
+    // Trapezoid rule over z in [-8, 8]: far finer than the model's own precision.
+    constexpr int Steps = 4000;
+    double sum = 0;
+    double weight = 0;
+    for (int k = 0; k <= Steps; ++k) {
+        const double z = -8.0 + 16.0 * k / Steps;
+        const double x = quantile(z);
+        const double density = std::exp(-z * z / 2.0) * (k == 0 || k == Steps ? 0.5 : 1.0);
+        sum += density * (std::isnan(x) ? 0.0 : std::max(0.0, x));
+        weight += density;
+    }
+    return sum / weight;
+}
+
+NormModelEntry NormModelEntry::normal(double mean, double sd)
+{
+    return {1.0, mean, sd == 0 ? 0.0 : sd / mean};
+}
 
 void NormModel::add(int sex, int age, int test, NormModelEntry entry)
 {
@@ -51,6 +86,43 @@ AppError lineError(const QString& source, int line, const QString& what)
         QStringLiteral("%1, vrstica %2: %3").arg(QDir::toNativeSeparators(source)).arg(line).arg(what));
 }
 
+std::optional<double> finiteNumber(const QString& text)
+{
+    const auto value = parseNumber(text);
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+NormModelEntry lmsEntry(const QStringList& fields, const QString& source, int line)
+{
+    const auto l = finiteNumber(fields[4]);
+    const auto m = finiteNumber(fields[5]);
+    const auto s = finiteNumber(fields[6]);
+    if (!l || *l < -5 || *l > 5)
+        throw lineError(source, line, QStringLiteral("L \"%1\" ni število od -5 do 5.").arg(fields[4]));
+    if (!m || *m <= 0)
+        throw lineError(source, line,
+                        QStringLiteral("mediana M \"%1\" ni pozitivno število.").arg(fields[5]));
+    if (!s || *s < 0 || *s > 2)
+        throw lineError(source, line,
+                        QStringLiteral("koeficient variacije S \"%1\" ni število od 0 do 2.").arg(fields[6]));
+    return {*l, *m, *s};
+}
+
+NormModelEntry normalEntry(const QStringList& fields, const QString& source, int line)
+{
+    const auto mean = finiteNumber(fields[4]);
+    const auto sd = finiteNumber(fields[5]);
+    if (!mean)
+        throw lineError(source, line, QStringLiteral("povprečje \"%1\" ni število.").arg(fields[4]));
+    if (!sd || *sd < 0)
+        throw lineError(source, line,
+                        QStringLiteral("standardni odklon \"%1\" ni nenegativno število.").arg(fields[5]));
+    if (*mean <= 0 && *sd > 0)
+        throw lineError(source, line,
+                        QStringLiteral("povprečje mora biti pozitivno, kadar je odklon večji od 0."));
+    return NormModelEntry::normal(*mean, *sd);
+}
+
 } // namespace
 
 NormModel parseNormModel(const QByteArray& text, const QString& sourceName)
@@ -75,17 +147,16 @@ NormModel parseNormModel(const QByteArray& text, const QString& sourceName)
             if (!parseInteger(fields.value(0)))
                 continue; // the header
         }
-        if (fields.size() != 6)
+        if (fields.size() != 7 && fields.size() != 6)
             throw lineError(
                 sourceName, lineNumber,
-                QStringLiteral("pričakovanih je šest polj (spol, starost, test, oznaka, povprečje, "
-                               "standardni odklon), vrstica jih ima %1.")
+                QStringLiteral("pričakovanih je sedem polj (spol, starost, test, oznaka, L, M, S) "
+                               "ali šest (spol, starost, test, oznaka, povprečje, standardni "
+                               "odklon), vrstica jih ima %1.")
                     .arg(fields.size()));
         const auto sex = parseInteger(fields[0]);
         const auto age = parseInteger(fields[1]);
         const auto test = parseInteger(fields[2]);
-        const auto mean = parseNumber(fields[4]);
-        const auto sd = parseNumber(fields[5]);
         if (!sex || (*sex != 1 && *sex != 2))
             throw lineError(sourceName, lineNumber, QStringLiteral("spol mora biti 1 ali 2."));
         if (!age || *age < FirstNormAge || *age > LastNormAge)
@@ -100,20 +171,15 @@ NormModel parseNormModel(const QByteArray& text, const QString& sourceName)
             throw lineError(
                 sourceName, lineNumber,
                 QStringLiteral("oznaka %1 ne ustreza testu %2 (%3).").arg(fields[3]).arg(*test).arg(code));
-        if (!mean)
-            throw lineError(sourceName, lineNumber,
-                            QStringLiteral("povprečje \"%1\" ni število.").arg(fields[4]));
-        if (!sd || *sd < 0)
-            throw lineError(
-                sourceName, lineNumber,
-                QStringLiteral("standardni odklon \"%1\" ni nenegativno število.").arg(fields[5]));
+        const NormModelEntry entry = fields.size() == 7 ? lmsEntry(fields, sourceName, lineNumber)
+                                                        : normalEntry(fields, sourceName, lineNumber);
         if (model.contains(*sex, *age, *test))
             throw lineError(sourceName, lineNumber,
                             QStringLiteral("spol %1, starost %2 in test %3 so že navedeni.")
                                 .arg(*sex)
                                 .arg(*age)
                                 .arg(*test));
-        model.add(*sex, *age, *test, {*mean, *sd});
+        model.add(*sex, *age, *test, entry);
     }
     return model;
 }
@@ -130,8 +196,10 @@ NormModel readNormModel(const QString& path)
 
 double normModelValue(const NormModelEntry& entry, int tIndex)
 {
-    const double value = entry.mean + (tIndex - 50) / 10.0 * entry.sd;
-    return std::max(0.0, std::round(value * 10.0) / 10.0);
+    const double value = entry.quantile((tIndex - 50) / 10.0);
+    if (std::isnan(value))
+        return 0.0;
+    return std::max(0.0, std::round(value * 100.0) / 100.0);
 }
 
 NormTableData buildNormTable(const NormModel& model, QStringList* notes)
@@ -157,8 +225,19 @@ NormTableData buildNormTable(const NormModel& model, QStringList* notes)
                             .arg(age)
                             .arg(test)
                             .arg(QString::fromLatin1(TestCodes[test])));
+                const int group = age - FirstNormAge + 1;
                 for (int i = FirstTIndex; i <= LastTIndex; ++i)
-                    table.set(sex, age - FirstNormAge + 1, test, i, normModelValue(*entry, i));
+                    table.set(sex, group, test, i, normModelValue(*entry, i));
+                const auto row = table.row(sex, group, test);
+                if (notes && model.contains(sex, age, test) &&
+                    std::adjacent_find(row.begin(), row.end(), std::greater_equal<double>()) != row.end())
+                    notes->append(
+                        QStringLiteral("Spol %1, starost %2, test %3 (%4): vrednosti ne naraščajo povsod "
+                                       "(porazdelitev seže do 0), T-vrednosti tam niso zanesljive.")
+                            .arg(sex)
+                            .arg(age)
+                            .arg(test)
+                            .arg(QString::fromLatin1(TestCodes[test])));
             }
         }
     }

@@ -21,6 +21,14 @@ using namespace gibomer::test;
 
 namespace {
 
+// The version a database reaches: the number of the last shipped upgrade script.
+QString currentVersionLine()
+{
+    const QStringList scripts = QDir(sourcePath(QStringLiteral("baza")))
+                                    .entryList({QStringLiteral("D????.txt")}, QDir::Files, QDir::Name);
+    return QStringLiteral("VERZIJA: %1").arg(scripts.isEmpty() ? 0 : scripts.last().mid(1, 4).toInt());
+}
+
 const QString DemoPassword = QStringLiteral("telovadba");
 
 struct CliRun
@@ -152,7 +160,7 @@ TEST_F(Cli, DemoArchiveImportedKeptAndReplaced)
 
     const CliRun info = cli(inFolder({QStringLiteral("info")}));
     ASSERT_EQ(info.code, 0) << info;
-    EXPECT_TRUE(info.out.contains(QStringLiteral("VERZIJA: 4"))) << info;
+    EXPECT_TRUE(info.out.contains(currentVersionLine())) << info;
     EXPECT_TRUE(info.out.contains(QStringLiteral("Učencev: %1").arg(pupils))) << info;
     EXPECT_TRUE(info.out.contains(QStringLiteral("  2024: 18, ")) &&
                 info.out.contains(QStringLiteral("  2019: 18, ")))
@@ -411,7 +419,7 @@ TEST_F(Cli, DatabaseWithPasswordOpensOnlyWithIt)
     const CliRun right = cli(
         inFolder({QStringLiteral("info"), QStringLiteral("--password-start"), QStringLiteral("skrivnost")}));
     EXPECT_EQ(right.code, 0) << right;
-    EXPECT_TRUE(right.out.contains(QStringLiteral("VERZIJA: 4"))) << right;
+    EXPECT_TRUE(right.out.contains(currentVersionLine())) << right;
     // "-" reads it from standard input, out of the process list
     const CliRun piped =
         cli(inFolder({QStringLiteral("info"), QStringLiteral("--password-start"), QStringLiteral("-")}),

@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace gibomer;
@@ -31,30 +33,49 @@ QString shippedModelPath()
     return sourcePath(QStringLiteral("data/norm-model.csv"));
 }
 
-// The model's mean for one sex, age and test, read straight from the CSV text.
+// The model's distribution for one sex, age and test.
+NormModelEntry shippedEntry(int sex, int age, int test)
+{
+    static const NormModel model = readNormModel(shippedModelPath());
+    const auto entry = model.nearest(sex, age, test);
+    EXPECT_TRUE(entry && model.contains(sex, age, test)) << sex << " " << age << " " << test;
+    return entry.value_or(NormModelEntry{});
+}
+
+// The reference value as the scripts write it: the model's mean to three decimals.
 double shippedMean(int sex, int age, int test)
 {
-    const QString prefix = QStringLiteral("%1,%2,%3,").arg(sex).arg(age).arg(test);
-    for (const QByteArray& line : readAll(shippedModelPath()).split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (text.startsWith(prefix))
-            return text.split(QLatin1Char(',')).value(4).toDouble();
-    }
-    ADD_FAILURE() << "no model line " << prefix.toStdString();
-    return 0;
+    return std::round(shippedEntry(sex, age, test).mean() * 1000.0) / 1000.0;
 }
 
 } // namespace
 
 TEST(NormModelParse, RejectsMalformedLinesNamingThem)
 {
-    const QByteArray header = "sex,age,test,code,mean,sd\n1,7,1,ATV,1245.1,52.1\n";
+    const QByteArray header = "sex,age,test,code,L,M,S\n1,7,1,ATV,1,1245.1,0.042\n";
     struct Case
     {
         const char* line;
     } cases[] = {
-        {"3,7,2,ATT,1,1"},   {"1,6,2,ATT,1,1"},    {"1,21,2,ATT,1,1"}, {"1,7,12,X,1,1"}, {"1,7,2,DPR,1,1"},
-        {"1,7,2,ATT,abc,1"}, {"1,7,2,ATT,1,-0.5"}, {"1,7,1,ATV,1,1"},  {"1,7,2,ATT,1"},  {"1,7,2,ATT,1,1,1"},
+        {"3,7,2,ATT,1,1,0.1"},
+        {"1,6,2,ATT,1,1,0.1"},
+        {"1,21,2,ATT,1,1,0.1"},
+        {"1,7,12,X,1,1,0.1"},
+        {"1,7,2,DPR,1,1,0.1"},
+        {"1,7,1,ATV,1,1,0.1"},
+        {"1,7,2,ATT,1"},
+        {"1,7,2,ATT,1,1,1,1"},
+        {"1,7,2,ATT,abc,250,0.1"},
+        {"1,7,2,ATT,-9,250,0.1"},
+        {"1,7,2,ATT,1,0,0.1"},
+        {"1,7,2,ATT,1,-5,0.1"},
+        {"1,7,2,ATT,1,250,-0.1"},
+        {"1,7,2,ATT,1,250,nan"},
+        {"1,7,2,ATT,1,inf,0.1"},
+        // the older mean and standard deviation form
+        {"1,7,2,ATT,abc,1"},
+        {"1,7,2,ATT,1,-0.5"},
+        {"1,7,2,ATT,0,3"},
     };
     for (const Case& c : cases) {
         try {
@@ -65,21 +86,26 @@ TEST(NormModelParse, RejectsMalformedLinesNamingThem)
                 << error.message().toStdString();
         }
     }
-    // Semicolons with decimal commas, as a spreadsheet writes them; an empty code; blank lines.
-    const NormModel model = parseNormModel(
-        "\xEF\xBB\xBFspol;starost;test;oznaka;povp;sd\r\n2;9;10;;100,5;4,25\r\n\r\n", QStringLiteral("x"));
+    // Semicolons with decimal commas, as a spreadsheet writes them; an empty code; blank lines;
+    // a line of the older mean and standard deviation form is a normal distribution.
+    const NormModel model =
+        parseNormModel("\xEF\xBB\xBFspol;starost;test;oznaka;L;M;S\r\n2;9;10;;-1;100,5;0,08\r\n"
+                       "\r\n1;9;10;T60;100;5\r\n",
+                       QStringLiteral("x"));
     ASSERT_TRUE(model.contains(2, 9, 10));
-    EXPECT_EQ(model.nearest(2, 9, 10)->mean, 100.5);
-    EXPECT_EQ(model.nearest(2, 9, 10)->sd, 4.25);
-    EXPECT_EQ(model.size(), 1);
+    EXPECT_EQ(model.nearest(2, 9, 10)->l, -1.0);
+    EXPECT_EQ(model.nearest(2, 9, 10)->m, 100.5);
+    EXPECT_EQ(model.nearest(2, 9, 10)->s, 0.08);
+    EXPECT_EQ(model.nearest(1, 9, 10)->quantile(-2.0), 90.0);
+    EXPECT_EQ(model.size(), 2);
 }
 
 TEST(NormModelBuild, RowsAscendClampAndFillMissingAges)
 {
     NormModel model;
-    model.add(1, 12, 5, {150.0, 20.0});
-    model.add(1, 16, 5, {200.0, 20.0});
-    model.add(2, 9, 10, {100.0, 50.0});
+    model.add(1, 12, 5, NormModelEntry::normal(150.0, 20.0));
+    model.add(1, 16, 5, NormModelEntry::normal(200.0, 20.0));
+    model.add(2, 9, 10, NormModelEntry::normal(100.0, 50.0));
     QStringList notes;
     const NormTableData table = buildNormTable(model, &notes);
 
@@ -97,11 +123,24 @@ TEST(NormModelBuild, RowsAscendClampAndFillMissingAges)
     EXPECT_EQ(table.at(2, 3, 10, 40), 50.0);
     for (int i = FirstTIndex + 1; i <= LastTIndex; ++i)
         EXPECT_LE(table.at(2, 3, 10, i - 1), table.at(2, 3, 10, i)) << i;
-    // A sex and test without any entry keeps no raw results, and is reported.
+    // A sex and test without any entry keeps no raw results, and is reported; so is a row
+    // that reaches 0 and there stops ascending.
     EXPECT_EQ(table.at(1, 6, 1, 50), -1.0);
-    EXPECT_TRUE(notes.join(QLatin1Char('\n')).contains(QStringLiteral("Spol 1, test 1 (ATV)")));
-    // Values to one decimal.
-    EXPECT_EQ(normModelValue({10.0, 1.23}, 51), 10.1);
+    const QString said = notes.join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(QStringLiteral("Spol 1, test 1 (ATV)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Spol 2, starost 9, test 10 (T60): vrednosti ne naraščajo")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("starost 12, test 5"))) << said.toStdString();
+    // Values to two decimals; a skewed distribution spreads its long tail.
+    EXPECT_EQ(normModelValue(NormModelEntry::normal(10.0, 1.234), 51), 10.12);
+    const NormModelEntry skewed{0.5, 16.0, 0.45}; // the square root is normal
+    EXPECT_EQ(normModelValue(skewed, 50), 16.0);
+    EXPECT_EQ(normModelValue(skewed, 60), 24.01);           // 16 * 1.225^2
+    EXPECT_EQ(normModelValue(skewed, 40), 9.61);            // 16 * 0.775^2
+    EXPECT_EQ(normModelValue(skewed, 12), 0.34);            // 16 * 0.145^2 = 0.3364
+    EXPECT_EQ(normModelValue({0.0, 10.0, 0.5}, 60), 16.49); // log-normal
+    EXPECT_NEAR(NormModelEntry({0.0, 10.0, 0.5}).mean(), 10.0 * std::exp(0.125), 1e-6);
+    EXPECT_EQ(NormModelEntry::normal(42.0, 7.0).mean(), 42.0);
 
     // Falling tests: the faster run scores higher.
     EXPECT_EQ(ComputeTScore(table, 10, 1, 3, 9, 50.0, QDate(1996, 1, 1), 2005), 60);
@@ -111,29 +150,54 @@ TEST(NormModelBuild, RowsAscendClampAndFillMissingAges)
 TEST(ShippedNorms, BuiltFromTheModel)
 {
     TestFolder folder(TestFolder::Norms::Default);
-    const NormTableData shipped = readNormFile(folder.folder().bazaFile(QStringLiteral("Tnorme.dat")));
-    // Boys aged 12 (age group 6), standing long jump: T 50 is the model's mean.
-    const double mean = shippedMean(1, 12, 5);
-    EXPECT_NEAR(shipped.at(1, 6, 5, 50), mean, 1e-9);
-    EXPECT_EQ(std::round(shipped.at(1, 6, 5, 50) * 10) / 10, mean);
-    // The whole file is the current model's.
-    EXPECT_TRUE(readAll(folder.folder().bazaFile(QStringLiteral("Tnorme.dat"))) ==
-                buildNormTable(readNormModel(shippedModelPath())).toBytes());
-    // Boys aged 12, 60 m: a run one standard deviation faster than the mean scores 60.
-    const double t60Mean = shippedMean(1, 12, 10);
-    const double fast = shipped.at(1, 6, 10, 40);
-    EXPECT_LT(fast, t60Mean);
-    EXPECT_EQ(ComputeTScore(shipped, 10, 0, 6, 9, fast, QDate(1993, 3, 1), 2005), 60);
-    EXPECT_EQ(ComputeTScore(shipped, 10, 0, 6, 9, t60Mean, QDate(1993, 3, 1), 2005), 50);
+    const QString path = folder.folder().bazaFile(QStringLiteral("Tnorme.dat"));
+    EXPECT_TRUE(readAll(path) == buildNormTable(readNormModel(shippedModelPath())).toBytes());
+    const NormTableData shipped = readNormFile(path);
+    for (int sex = 1; sex <= NormSexes; ++sex) {
+        for (int age = FirstNormAge; age <= LastNormAge; ++age) {
+            const int group = age - FirstNormAge + 1;
+            for (int test = 1; test <= TestCount; ++test) {
+                const auto row = shipped.row(sex, group, test);
+                const bool falls = scoreFallsWithValue(test);
+                const NormModelEntry entry = shippedEntry(sex, age, test);
+                const std::string where =
+                    QStringLiteral("sex %1 age %2 test %3").arg(sex).arg(age).arg(test).toStdString();
+                // The median scores 50; one standard deviation better scores 60: the 84th
+                // percentile of a rising test, the 16th of a falling one; one worse scores 40.
+                EXPECT_EQ(tScoreOnRow(row, falls, entry.m), 50) << where;
+                EXPECT_EQ(tScoreOnRow(row, falls, entry.quantile(falls ? -1.0 : 1.0)), 60) << where;
+                EXPECT_EQ(tScoreOnRow(row, falls, entry.quantile(falls ? 1.0 : -1.0)), 40) << where;
+                // Strictly ascending from a positive start: no run of equal values.
+                EXPECT_GT(row[0], 0.0) << where;
+                EXPECT_EQ(std::adjacent_find(row.begin(), row.end(), std::greater_equal<double>()), row.end())
+                    << where;
+            }
+        }
+    }
+    // The long tails are no longer squeezed: a 15-year-old girl hanging 34 s is good, not
+    // off the scale, and 3 s is poor, not among the worst few in ten thousand.
+    const auto girl15 = [&](int test, double x) {
+        return tScoreOnRow(shipped.row(2, 9, test), scoreFallsWithValue(test), x);
+    };
+    EXPECT_LE(girl15(9, 34.0), 75);
+    EXPECT_GE(girl15(9, 3.0), 20);
+    // Boys aged 12, 60 m: the faster run scores higher.
+    EXPECT_GT(ComputeTScore(shipped, 10, 0, 6, 9, 95.0, QDate(1993, 3, 1), 2005),
+              ComputeTScore(shipped, 10, 0, 6, 9, 105.0, QDate(1993, 3, 1), 2005));
 }
 
 TEST(ShippedScripts, AreTheGeneratedOnes)
 {
-    const NormModel model = readNormModel(shippedModelPath());
     EXPECT_EQ(QString::fromUtf8(readAll(sourcePath(QStringLiteral("baza/D0003.txt")))),
               evaluationBandsScript(3));
-    EXPECT_EQ(QString::fromUtf8(readAll(sourcePath(QStringLiteral("baza/D0004.txt")))),
-              referenceResultsScript(model, 4));
+    // The first reference rows came from the first, normal model; the update replaces them
+    // by the current model's means.
+    const QString first = QString::fromUtf8(readAll(sourcePath(QStringLiteral("baza/D0004.txt"))));
+    EXPECT_EQ(first, referenceResultsScript(
+                         readNormModel(sourcePath(QStringLiteral("tests/scoring/first-norm-model.csv"))), 4));
+    EXPECT_EQ(
+        QString::fromUtf8(readAll(sourcePath(QStringLiteral("baza/D0005.txt")))),
+        referenceResultsUpdateScript(referenceRowsOfScript(first), readNormModel(shippedModelPath()), 5));
 }
 
 TEST(ShippedScripts, FillBandsAndReferencesOnce)
@@ -142,7 +206,7 @@ TEST(ShippedScripts, FillBandsAndReferencesOnce)
     ScriptedPrompter prompter;
     auto dm = folder.openDataModule(prompter);
     const QSqlDatabase db = dm->db();
-    EXPECT_GE(scalar(db, QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 4);
+    EXPECT_GE(scalar(db, QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 5);
 
     // Bands: 999 rows of VRSTA 1, T and XT strictly ascending with BOLJSI.
     Dataset& bands = dm->A_VREDNOTENJE();
@@ -190,9 +254,34 @@ TEST(ShippedScripts, FillBandsAndReferencesOnce)
     EXPECT_EQ(reference(1990, 1, 1, "ATV"), shippedMean(2, 7, 1));
     EXPECT_EQ(reference(2040, 9, 1, "T600"), shippedMean(2, 15, 11));
 
-    // Running the scripts again adds nothing.
-    for (const char* script : {"baza/D0003.txt", "baza/D0004.txt"})
+    // Running the scripts again adds and changes nothing.
+    const auto runScript = [&](const char* script) {
         dm->RunScript(TDM::readScriptFile(folder.path() + QLatin1Char('/') + QLatin1String(script)));
+    };
+    for (const char* script : {"baza/D0003.txt", "baza/D0004.txt", "baza/D0005.txt"})
+        runScript(script);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_VREDNOTENJE")).toInt(), 999);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_REFERENCNE")).toInt(), 51 * 9 * 2);
+    EXPECT_EQ(reference(2005, 6, 0, "SDM"), shippedMean(1, 12, 5));
+
+    // A database that still holds the first shipped rows gets the current ones; a row the
+    // school changed keeps its figures.
+    const ReferenceRow firstBoys6 =
+        referenceRowsOfScript(QString::fromUtf8(readAll(sourcePath(QStringLiteral("baza/D0004.txt")))))[5];
+    ASSERT_EQ(firstBoys6.grade, 6);
+    QStringList firstValues;
+    for (int test = 1; test <= TestCount; ++test)
+        firstValues
+            << QStringLiteral("%1=%2").arg(QLatin1String(TestCodes[test])).arg(*firstBoys6.values[test]);
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE T_REFERENCNE SET %1 WHERE RAZREDABS=6 AND SPOL=0")
+                               .arg(firstValues.join(QLatin1Char(',')))));
+    ASSERT_TRUE(query.exec(
+        QStringLiteral("UPDATE T_REFERENCNE SET ATT=500 WHERE RAZREDABS=6 AND SPOL=0 AND LETO=2010")));
+    EXPECT_EQ(reference(2005, 6, 0, "ATT"), *firstBoys6.values[2]);
+    runScript("baza/D0005.txt");
+    EXPECT_EQ(reference(2005, 6, 0, "ATT"), shippedMean(1, 12, 2));
+    EXPECT_NE(shippedMean(1, 12, 2), *firstBoys6.values[2]);
+    EXPECT_EQ(reference(2010, 6, 0, "ATT"), 500.0);
+    EXPECT_EQ(reference(2010, 6, 0, "SDM"), *firstBoys6.values[5]);
 }

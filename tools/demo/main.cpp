@@ -1,8 +1,10 @@
 // gibomer-demo: writes a made-up school's exchange archive (sola.txt and one
 // exchange file per school year, password-protected), with results drawn from
 // the norm model, so that the archive import can be tried on realistic data.
+#include "core/Errors.h"
 #include "core/TestTables.h"
 #include "exchange/Windows1250.h"
+#include "scoring/NormModel.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -31,28 +33,6 @@ struct School
     QString post = QStringLiteral("3299");
     QString town = QStringLiteral("Lipa pod Goro");
 };
-
-// mean and sd per (sex 1..2, age, test)
-using Model = std::map<std::tuple<int, int, int>, std::pair<double, double>>;
-
-Model readModel(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    Model model;
-    QTextStream in(&file);
-    in.readLine(); // header
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split(QLatin1Char(','));
-        if (f.size() < 6)
-            continue;
-        model[{f[0].toInt(), f[1].toInt(), f[2].toInt()}] = {f[4].toDouble(), f[5].toDouble()};
-    }
-    return model;
-}
 
 const QStringList Surnames = {
     QStringLiteral("Novak"),     QStringLiteral("Horvat"),   QStringLiteral("Kovačič"),
@@ -109,7 +89,7 @@ struct Pupil
 class Generator
 {
 public:
-    Generator(const Model& model, unsigned seed) : m_model(model), m_random(seed) {}
+    Generator(const NormModel& model, unsigned seed) : m_model(model), m_random(seed) {}
 
     QByteArray yearFile(const School& school, int year, std::vector<Pupil>& pupils)
     {
@@ -177,14 +157,15 @@ private:
 
     QByteArray result(const Pupil& p, int test, int age)
     {
-        const auto it = m_model.find({p.sex + 1, std::clamp(age, 7, 20), test});
-        if (it == m_model.end())
+        const auto entry = m_model.nearest(p.sex + 1, std::clamp(age, 7, 20), test);
+        if (!entry)
             return QByteArray(TestWidths[test], ' ');
-        const auto [mean, sd] = it->second;
         // a better pupil runs faster and has less skinfold
         const double sign = scoreFallsWithValue(test) ? -1.0 : 1.0;
         std::normal_distribution<double> noise(0.0, 0.55);
-        const double value = mean + sd * (sign * p.talent[test] + noise(m_random));
+        // within the norm rows' range, where every model's quantile is defined
+        const double z = std::clamp(sign * p.talent[test] + noise(m_random), -3.5, 3.5);
+        const double value = entry->quantile(z);
         const int max = int(std::pow(10, TestWidths[test])) - 1;
         const int whole = std::clamp(int(std::lround(value)), 0, max);
         return QByteArray::number(whole).rightJustified(TestWidths[test], ' ');
@@ -212,7 +193,7 @@ private:
                QByteArray::number(year % 100).rightJustified(2, '0');
     }
 
-    const Model& m_model;
+    const NormModel& m_model;
     std::mt19937 m_random;
 };
 
@@ -246,7 +227,13 @@ int main(int argc, char** argv)
             "Writes a made-up school's exchange archive, encrypted with AES-256.\n");
         return 2;
     }
-    const Model model = readModel(args[1]);
+    NormModel model;
+    try {
+        model = readNormModel(args[1]);
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    }
     const QString output = args[2];
     const QByteArray password = args.value(3, QStringLiteral("telovadba")).toUtf8();
     const int firstYear = args.value(4, QStringLiteral("2019")).toInt();

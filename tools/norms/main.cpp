@@ -1,6 +1,6 @@
-// gibomer-norms: builds norm files from a model of means and standard
-// deviations, lists norm files as readable tables, and generates the upgrade
-// scripts with the reference data.
+// gibomer-norms: builds norm files from a model of the results' distributions
+// (LMS: skewness, median, coefficient of variation), lists norm files as
+// readable tables, and generates the upgrade scripts with the reference data.
 #include "core/Errors.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
@@ -25,13 +25,19 @@ constexpr int ExitUsage = 2;
 const char* const Usage =
     "Uporaba:\n"
     "  gibomer-norms build MODEL.csv IZHOD.dat\n"
-    "      Iz modela (vrstice spol,starost,test,oznaka,povprečje,odklon) zgradi datoteko z normami.\n"
-    "      Spol 1 so dečki, 2 deklice; starost 7..20; test 1..11. Vrednost pri indeksu T i je\n"
-    "      povprečje + (i - 50) / 10 * odklon, nikoli pod 0, na eno decimalko.\n"
+    "      Iz modela (vrstice spol,starost,test,oznaka,L,M,S) zgradi datoteko z normami.\n"
+    "      Spol 1 so dečki, 2 deklice; starost 7..20; test 1..11. L je asimetrija (1 normalna\n"
+    "      porazdelitev), M mediana, S koeficient variacije. Vrednost pri indeksu T i je rezultat\n"
+    "      pri z = (i - 50) / 10, to je M * (1 + L * S * z)^(1/L) (pri L = 0: M * e^(S * z)),\n"
+    "      nikoli pod 0, na dve decimalki. Vrstice s šestimi polji (spol,starost,test,oznaka,\n"
+    "      povprečje,odklon) so normalna porazdelitev.\n"
     "  gibomer-norms dump DATOTEKA.dat [--sex S] [--age A] [--test T]\n"
     "      Izpiše datoteko z normami kot tabelo (S 1 ali 2, A 7..20, T 1..11).\n"
     "  gibomer-norms scripts MODEL.csv MAPA\n"
     "      V MAPO zapiše skripti D0003.txt (vrednotenje) in D0004.txt (referenčne vrednosti).\n"
+    "  gibomer-norms reference-update MODEL.csv PREJŠNJA.txt IZHOD.txt ŠTEVILKA\n"
+    "      Zapiše skripto, ki referenčne vrednosti iz skripte PREJŠNJA.txt zamenja z vrednostmi\n"
+    "      modela (le vrstice, ki jih šola ni spremenila) in nastavi različico na ŠTEVILKO.\n"
     "  gibomer-norms --help\n"
     "Izhodne kode: 0 uspeh, 1 napaka, 2 napačni argumenti.\n";
 
@@ -125,6 +131,25 @@ int scripts(const QStringList& args)
     return ExitOk;
 }
 
+int referenceUpdate(const QStringList& args)
+{
+    if (args.size() != 4)
+        return usageError(QStringLiteral(
+            "reference-update potrebuje model, prejšnjo skripto, izhodno datoteko in številko."));
+    bool ok = false;
+    const int version = args[3].toInt(&ok);
+    if (!ok || version < 1)
+        return usageError(QStringLiteral("Številka skripte mora biti pozitivno celo število."));
+    const NormModel model = readNormModel(args[0]);
+    QFile previous(args[1]);
+    if (!previous.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("Datoteke \"%1\" ni mogoče odpreti: %2")
+                          .arg(QDir::toNativeSeparators(args[1]), previous.errorString()));
+    const std::vector<ReferenceRow> shipped = referenceRowsOfScript(QString::fromUtf8(previous.readAll()));
+    writeText(args[2], referenceResultsUpdateScript(shipped, model, version));
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +172,8 @@ int main(int argc, char** argv)
             return dump(args);
         if (command == QLatin1String("scripts"))
             return scripts(args);
+        if (command == QLatin1String("reference-update"))
+            return referenceUpdate(args);
         return usageError(QStringLiteral("Neznan ukaz %1.").arg(command));
     } catch (const AppError& error) {
         print(stderr,
