@@ -12,6 +12,10 @@ inline constexpr int TestCount = 11;
 inline constexpr std::array<const char*, TestCount + 1> TestCodes = {
     "", "ATV", "ATT", "AKG", "DPR", "SDM", "PON", "DT", "PRE", "VZG", "T60", "T600"};
 
+// The unit of each test's raw result, as the exchange files and the norm files give it.
+inline constexpr std::array<const char*, TestCount + 1> TestUnits = {
+    "", "mm", "0,1 kg", "mm", "št.", "cm", "0,1 s", "št.", "cm", "s", "0,1 s", "s"};
+
 inline constexpr std::array<int, TestCount + 1> TestWidths = {0, 4, 3, 2, 2, 3, 3, 2, 2, 3, 3, 3};
 
 // Tests 4..11 are the motor tests that make up XT.

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
+#include "scoring/PlausibilityRules.h"
 #include "scoring/ReferenceData.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ const char* const Usage =
     "      Izpiše datoteko z normami kot tabelo (S 1 ali 2, A 7..20, T 1..11).\n"
     "  gibomer-norms scripts MODEL.csv MAPA\n"
     "      V MAPO zapiše skripti D0003.txt (vrednotenje) in D0004.txt (referenčne vrednosti).\n"
+    "  gibomer-norms limits MODEL.csv IZHOD.csv\n"
+    "      Zapiše datoteko z mejami rezultatov (trdi razpon testa in mehki razpon 0,5. do 99,5.\n"
+    "      percentila modela za vsak spol, starost in test).\n"
     "  gibomer-norms reference-update MODEL.csv PREJŠNJA.txt IZHOD.txt ŠTEVILKA\n"
     "      Zapiše skripto, ki referenčne vrednosti iz skripte PREJŠNJA.txt zamenja z vrednostmi\n"
     "      modela (le vrstice, ki jih šola ni spremenila) in nastavi različico na ŠTEVILKO.\n"
@@ -131,6 +135,14 @@ int scripts(const QStringList& args)
     return ExitOk;
 }
 
+int limits(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usageError(QStringLiteral("limits potrebuje model in izhodno datoteko."));
+    writeText(args[1], plausibilityRulesFile(readNormModel(args[0])));
+    return ExitOk;
+}
+
 int referenceUpdate(const QStringList& args)
 {
     if (args.size() != 4)
@@ -172,6 +184,8 @@ int main(int argc, char** argv)
             return dump(args);
         if (command == QLatin1String("scripts"))
             return scripts(args);
+        if (command == QLatin1String("limits"))
+            return limits(args);
         if (command == QLatin1String("reference-update"))
             return referenceUpdate(args);
         return usageError(QStringLiteral("Neznan ukaz %1.").arg(command));
