@@ -200,12 +200,12 @@ QStringList stageClassWorkbook(Prompter& prompter, const std::vector<WorkbookShe
                 results << sheet.cell(row, c);
             record.setMeritve(PackResultsFromCells(results));
         }
-        for (int row = LastPupilRow + 1; row <= sheet.lastRow(); ++row) {
-            if (!sheet.cell(row, 4).isEmpty()) {
-                cutSheets << sheet.name();
-                break;
-            }
-        }
+        // Visiting the cells rather than the rows: the last row may lie far down.
+        bool cut = false;
+        sheet.forEachCell(
+            [&](int row, int column, const QString&) { cut = cut || (row > LastPupilRow && column == 4); });
+        if (cut)
+            cutSheets << sheet.name();
     }
     return cutSheets;
 }

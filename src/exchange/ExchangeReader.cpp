@@ -7,6 +7,7 @@
 #include "exchange/Windows1250.h"
 
 #include <QFile>
+#include <QLocale>
 #include <optional>
 
 namespace gibomer {
@@ -107,23 +108,54 @@ void ReadExchangeLine(const QByteArray& line, StagedRecord& record)
     record.setMeritve(fromWindows1250(PackResultsFromExchangeLine(line)));
 }
 
+namespace {
+
+// The text up to an end-of-file mark (1A), which ends it.
+QByteArray withoutEndMark(const QByteArray& data)
+{
+    const qsizetype eof = data.indexOf('\x1A');
+    return eof >= 0 ? data.left(eof) : data;
+}
+
+// The end of the line that starts at pos, and where the next one starts.
+std::pair<qsizetype, qsizetype> lineAt(const QByteArray& data, qsizetype pos)
+{
+    qsizetype end = pos;
+    while (end < data.size() && data[end] != '\r' && data[end] != '\n')
+        ++end;
+    const bool crlf = end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n';
+    return {end, end + (crlf ? 2 : 1)};
+}
+
+} // namespace
+
+qsizetype exchangeLineCount(const QByteArray& input, qsizetype stopAfter)
+{
+    const QByteArray data = withoutEndMark(input);
+    qsizetype lines = 0;
+    for (qsizetype pos = 0; pos < data.size() && lines <= stopAfter; pos = lineAt(data, pos).second)
+        ++lines;
+    return lines;
+}
+
+QString tooManyLinesMessage()
+{
+    return QStringLiteral("Izmenjalna datoteka ima več kot %1 vrstic; tako velikih podatkov šola ne "
+                          "pošilja, zato je ni mogoče uvoziti.")
+        .arg(QLocale(QLocale::Slovenian).toString(MaxExchangeLines));
+}
+
 void ReadExchangeData(const QByteArray& input, StagingTable& staging)
 {
-    QByteArray data = input;
-    if (const qsizetype eof = data.indexOf('\x1A'); eof >= 0)
-        data.truncate(eof);
+    const QByteArray data = withoutEndMark(input);
+    if (exchangeLineCount(data) > MaxExchangeLines)
+        throw AppError(tooManyLinesMessage());
 
     staging.clear();
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        qsizetype end = pos;
-        while (end < data.size() && data[end] != '\r' && data[end] != '\n')
-            ++end;
+    for (qsizetype pos = 0; pos < data.size();) {
+        const auto [end, next] = lineAt(data, pos);
         const QByteArray line = data.mid(pos, end - pos);
-        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
-            pos = end + 2;
-        else
-            pos = end + 1;
+        pos = next;
 
         StagedRecord& record = staging.insert();
         try {

@@ -9,13 +9,25 @@
 
 namespace gibomer {
 
+// Far more pupils than any school measures in a year: a file with more lines
+// is refused before it is read, so that a small archive full of line ends
+// cannot fill the memory.
+inline constexpr qsizetype MaxExchangeLines = 1'000'000;
+
+// The number of lines (records) the reader would make of this text; counting
+// stops once it passes stopAfter.
+qsizetype exchangeLineCount(const QByteArray& data, qsizetype stopAfter = MaxExchangeLines);
+// Why a text of more than MaxExchangeLines lines is refused.
+QString tooManyLinesMessage();
+
 // Empties the staging table and adds one record per line, each in front of
 // the current one; the record of the last line stays current. Lines may end
 // with CR LF, LF or CR; an end-of-file mark (1A) ends the text. A file that
 // cannot be opened or read throws IoError and leaves the table as it was.
 void ReadExchangeFile(const QString& path, StagingTable& staging);
 
-// The same for text already in memory.
+// The same for text already in memory. A text of more than MaxExchangeLines
+// lines throws AppError and leaves the table as it was.
 void ReadExchangeData(const QByteArray& data, StagingTable& staging);
 
 // One line into one record; fields that do not convert stay empty.

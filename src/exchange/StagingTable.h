@@ -61,34 +61,33 @@ class StagingTable
 {
 public:
     // Empties the table (the readers do this before they add records).
-    void clear()
-    {
-        m_records.clear();
-        m_current = -1;
-    }
+    void clear() { m_records.clear(); }
     // A new record in front of the current one; it becomes the current one.
     // A reader that adds its lines in order thus leaves them reversed.
+    //
+    // Nothing moves the current record, so it is always the first one and
+    // every insert goes to the front. The records are kept in the order they
+    // were inserted and read back from the end, which makes an insert cheap
+    // however long the table grows.
     StagedRecord& insert()
     {
-        const int at = m_current < 0 ? 0 : m_current;
-        m_records.insert(m_records.begin() + at, StagedRecord());
-        m_current = at;
-        return m_records[at];
+        m_records.emplace_back();
+        return m_records.back();
     }
     int size() const { return static_cast<int>(m_records.size()); }
     bool isEmpty() const { return m_records.empty(); }
     // In table order, first to last (the order in which the engine visits them).
-    const StagedRecord& at(int i) const { return m_records[i]; }
-    StagedRecord& at(int i) { return m_records[i]; }
-    int currentIndex() const { return m_current; }
-    const StagedRecord& current() const { return m_records[m_current]; }
-    StagedRecord& current() { return m_records[m_current]; }
-    auto begin() const { return m_records.begin(); }
-    auto end() const { return m_records.end(); }
+    const StagedRecord& at(int i) const { return m_records[m_records.size() - 1 - std::size_t(i)]; }
+    StagedRecord& at(int i) { return m_records[m_records.size() - 1 - std::size_t(i)]; }
+    // 0 while the table holds records, -1 when it is empty.
+    int currentIndex() const { return m_records.empty() ? -1 : 0; }
+    const StagedRecord& current() const { return m_records.back(); }
+    StagedRecord& current() { return m_records.back(); }
+    auto begin() const { return m_records.rbegin(); }
+    auto end() const { return m_records.rend(); }
 
 private:
-    std::vector<StagedRecord> m_records;
-    int m_current = -1;
+    std::vector<StagedRecord> m_records; // in the order of insertion: the last is the first record
 };
 
 } // namespace gibomer

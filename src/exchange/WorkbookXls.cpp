@@ -1,9 +1,11 @@
 // Reading legacy .xls workbooks. The library gives dates as ISO text; they are
 // turned back into day serials so that both formats read a cell alike. It
 // skips formula cells, whose cached results are read on their own.
+#include "exchange/CompoundFile.h"
 #include "exchange/WorkbookFormats.h"
 
 #include <QFile>
+#include <QHash>
 #include <freexl.h>
 
 namespace gibomer::workbook {
@@ -57,6 +59,16 @@ QString cellText(const FreeXL_CellValue& value)
 
 std::vector<WorkbookSheet> readXls(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("Datoteke %1 ni mogoče odpreti.").arg(path), file.errorString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // The library follows the file's chains of sectors as the file counts
+    // them, and a chain that loops would keep it reading for ever.
+    if (const QString problem = CompoundFile(bytes).problem(); !problem.isEmpty())
+        throw WorkbookError(damagedMessage(path), problem);
+
     XlsHandle handle;
     const int opened = freexl_open(QFile::encodeName(path).constData(), handle.out());
     if (opened == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
@@ -70,8 +82,12 @@ std::vector<WorkbookSheet> readXls(const QString& path)
     unsigned int count = 0;
     check(freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count), path, "sheet count");
 
+    // The library counts sheets in 16 bits.
+    if (count > 0xFFFF)
+        throw WorkbookError(damagedMessage(path), QStringLiteral("%1 sheets").arg(count));
     std::vector<WorkbookSheet> sheets;
-    for (unsigned short index = 0; index < count; ++index) {
+    for (unsigned int i = 0; i < count; ++i) {
+        const auto index = static_cast<unsigned short>(i);
         const char* name = nullptr;
         check(freexl_get_worksheet_name(handle.get(), index, &name), path, "sheet name");
         WorkbookSheet sheet(QString::fromUtf8(name ? name : ""));
@@ -89,13 +105,13 @@ std::vector<WorkbookSheet> readXls(const QString& path)
         sheets.push_back(std::move(sheet));
     }
 
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const FormulaCell& formula : readXlsFormulas(file.readAll())) {
-            for (WorkbookSheet& sheet : sheets) {
-                if (sheet.name() == formula.sheet && sheet.cell(formula.row, formula.column).isEmpty())
-                    sheet.setCell(formula.row, formula.column, formula.text);
-            }
+    QHash<QString, std::vector<WorkbookSheet*>> byName;
+    for (WorkbookSheet& sheet : sheets)
+        byName[sheet.name()].push_back(&sheet);
+    for (const FormulaCell& formula : readXlsFormulas(bytes)) {
+        for (WorkbookSheet* sheet : byName.value(formula.sheet)) {
+            if (sheet->cell(formula.row, formula.column).isEmpty())
+                sheet->setCell(formula.row, formula.column, formula.text);
         }
     }
     return sheets;

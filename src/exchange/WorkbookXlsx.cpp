@@ -17,6 +17,9 @@ namespace {
 
 // A member larger than this is not a sheet of a workbook the program reads.
 constexpr zip_uint64_t MaxMemberSize = 512ull * 1024 * 1024;
+// The last row and column a sheet can have; a cell beyond them is damage.
+constexpr int MaxRow = 1'048'576;
+constexpr int MaxColumn = 16'384;
 
 struct ZipCloser
 {
@@ -189,7 +192,7 @@ bool parseCellReference(QStringView ref, int& row, int& column)
     int i = 0, col = 0;
     while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
         col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (col > 16384)
+        if (col > MaxColumn)
             return false;
         ++i;
     }
@@ -197,7 +200,7 @@ bool parseCellReference(QStringView ref, int& row, int& column)
         return false;
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
+    if (!ok || r < 1 || r > MaxRow)
         return false;
     row = r;
     column = col;
@@ -254,13 +257,16 @@ WorkbookSheet readSheet(const Package& package, const QString& name, const QStri
             bool ok = false;
             const int n = r.toInt(&ok);
             row = ok && n > 0 ? n : row + 1;
+            if (row > MaxRow)
+                throw WorkbookError(damagedMessage(package.path()),
+                                    QStringLiteral("%1: row %2 beyond the last row").arg(part).arg(row));
             column = 0;
         } else if (xml.name() == QLatin1String("c")) {
             const auto a = xml.attributes();
             const QString type = a.value(QLatin1String("t")).toString();
             const auto ref = a.value(QLatin1String("r"));
             int r = row, c = column + 1;
-            if (!ref.isEmpty() && !parseCellReference(ref, r, c))
+            if (ref.isEmpty() ? c > MaxColumn : !parseCellReference(ref, r, c))
                 throw WorkbookError(damagedMessage(package.path()),
                                     QStringLiteral("%1: cell reference %2").arg(part, ref.toString()));
             if (r < 1)

@@ -209,6 +209,44 @@ TEST(ExchangeReader, LineEndsOrderAndEndOfFileMark)
     }
 }
 
+TEST(ExchangeReader, LinesAreCountedAsTheReaderMakesRecords)
+{
+    const struct
+    {
+        QByteArray data;
+        qsizetype lines;
+    } cases[] = {
+        {"", 0},       {"a", 1},        {"a\r\n", 1},      {"a\r\nb", 2}, {"a\rb\r", 2},
+        {"\n\n\n", 3}, {"\r\r\n\n", 3}, {"a\x1A\n\nb", 1}, {"\x1A", 0},
+    };
+    for (const auto& c : cases) {
+        StagingTable table;
+        ReadExchangeData(c.data, table);
+        EXPECT_EQ(table.size(), c.lines) << c.data.toStdString();
+        EXPECT_EQ(exchangeLineCount(c.data), c.lines) << c.data.toStdString();
+    }
+}
+
+// A small archive can hold hundreds of megabytes of line ends; they are
+// refused by counting, before a single record is made.
+TEST(ExchangeReader, MoreLinesThanAnySchoolHasAreRefusedUnread)
+{
+    StagingTable table;
+    ReadExchangeData(Line().name("PREJ A").bytes, table);
+    for (const QByteArray& data :
+         {QByteArray(MaxExchangeLines + 1, '\n'), QByteArray("\r\n").repeated(MaxExchangeLines) + "zadnja"}) {
+        try {
+            ReadExchangeData(data, table);
+            ADD_FAILURE() << "read " << table.size() << " records";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("1.000.000 vrstic")))
+                << error.message().toStdString();
+        }
+        ASSERT_EQ(table.size(), 1);
+        EXPECT_EQ(table.current().priimek(), QStringLiteral("PREJ"));
+    }
+}
+
 TEST(ExchangeReader, EmptyShortAndStrangeLines)
 {
     StagingTable table;

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -153,6 +154,21 @@ TEST(ClassWorkbookStaging, BirthDatesThatAreNotDatesStayEmpty)
     ASSERT_EQ(staging.size(), 4);
     for (const StagedRecord& r : staging)
         EXPECT_FALSE(r.hasRojstvo()) << r.priimek().toStdString();
+}
+
+// Names below the last pupil row are reported however far down they lie: the
+// cells are visited, not the rows up to the last one.
+TEST(ClassWorkbookStaging, NamesFarBelowTheLastPupilRowAreReported)
+{
+    WorkbookSheet far(QStringLiteral("5 A")), near(QStringLiteral("5 B"));
+    far.setCell(2, 4, QStringLiteral("Novak Ana"));
+    far.setCell(std::numeric_limits<int>::max(), 4, QStringLiteral("Daleč Spodaj"));
+    near.setCell(49, 4, QStringLiteral("Zadnja Vrstica"));
+    near.setCell(std::numeric_limits<int>::max(), 3, QStringLiteral("1995"));
+    ScriptedPrompter prompter;
+    StagingTable staging;
+    EXPECT_EQ(stageClassWorkbook(prompter, {far, near}, {}, staging), QStringList({"5 A"}));
+    EXPECT_EQ(staging.size(), 2);
 }
 
 TEST(CreateClassWorkbook, OneSheetPerClassInReverseOrderWithTheHeader)

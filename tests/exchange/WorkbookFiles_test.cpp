@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -80,6 +81,35 @@ const QByteArray WorkbookRels = R"(<?xml version="1.0"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/s.xml"/>
 </Relationships>)";
+
+// The compound file of an .xls, changed in place: little-endian numbers at an
+// offset, and the allocation table entry of a sector (512-byte sectors).
+void put32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+quint32 get32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+qsizetype fatEntry(const QByteArray& xls, quint32 sector)
+{
+    const quint32 fatSector = get32(xls, 0x4C);
+    return (qsizetype(fatSector) + 1) * 512 + 4 * sector;
+}
+
+// The stream "Workbook" made to loop from its third sector back to its first.
+QByteArray withLoopingWorkbookChain(QByteArray xls)
+{
+    const qsizetype directory = (qsizetype(get32(xls, 0x30)) + 1) * 512;
+    const QString name = QStringLiteral("Workbook");
+    const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    const qsizetype entry = xls.indexOf(utf16, directory);
+    const quint32 first = get32(xls, entry + 0x74);
+    const quint32 third = get32(xls, fatEntry(xls, get32(xls, fatEntry(xls, first))));
+    put32(xls, fatEntry(xls, third), first);
+    return xls;
+}
 
 } // namespace
 
@@ -192,6 +222,20 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
     QByteArray brokenSheet = xlsx;
     brokenSheet.replace("<sheetData>", "<sheetData><row><c r=\"A1\"><v>1</v></row>");
 
+    // Chains of sectors that loop, and counts the file cannot hold: refused
+    // before the reading library would follow them for ever.
+    QByteArray directoryLoop = xls;
+    put32(directoryLoop, fatEntry(xls, get32(xls, 0x30)), get32(xls, 0x30));
+    QByteArray listLoop = xls;
+    const quint32 lastSector = quint32(xls.size() / 512 - 2);
+    put32(listLoop, 0x44, lastSector);
+    put32(listLoop, 0x48, 3);
+    put32(listLoop, xls.size() - 4, lastSector);
+    // The list counted as endless, the reading library's own hang.
+    QByteArray listLoopForEver = listLoop;
+    put32(listLoopForEver, 0x2C, 110);
+    put32(listLoopForEver, 0x48, 0xFFFFFFFF);
+
     struct Case
     {
         const char* file;
@@ -202,6 +246,10 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
         {"half.xlsx", xlsx.left(xlsx.size() / 2), "je poškodovan"},
         {"half.xls", xls.left(1536), "je poškodovan"},
         {"secret.xlsx", encrypted, "je zaščiten z geslom"},
+        {"directory-loop.xls", directoryLoop, "je poškodovan"},
+        {"workbook-loop.xls", withLoopingWorkbookChain(xls), "je poškodovan"},
+        {"list-loop.xls", listLoop, "je poškodovan"},
+        {"list-loop-for-ever.xls", listLoopForEver, "je poškodovan"},
         {"empty.xlsx", QByteArray(), "ni delovni zvezek"},
     };
     for (const Case& c : cases) {
@@ -221,6 +269,20 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
                       {"xl/_rels/workbook.xml.rels", WorkbookRels},
                       {"xl/worksheets/s.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></row>"}});
     EXPECT_TRUE(readError(badXml).contains(QStringLiteral("je poškodovan")));
+
+    // Rows past the last one a sheet can have, given or counted on from the
+    // last given row, are damage (a row counter at the integer's end wrapped).
+    for (const char* rows : {R"(<row r="2147483647"><c r="A2147483647"><v>1</v></c></row>)",
+                             R"(<row r="1048577"><c><v>1</v></c></row>)",
+                             R"(<row r="1048576"><c><v>1</v></c></row><row><c><v>2</v></c></row>)"}) {
+        const QString path = dir.filePath(QStringLiteral("far.xlsx"));
+        writeZip(path, {{"_rels/.rels", Rels},
+                        {"xl/workbook.xml", WorkbookXml},
+                        {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                        {"xl/worksheets/s.xml",
+                         QByteArray("<worksheet><sheetData>") + rows + "</sheetData></worksheet>"}});
+        EXPECT_TRUE(readError(path).contains(QStringLiteral("je poškodovan"))) << rows;
+    }
 
     EXPECT_TRUE(
         readError(dir.filePath(QStringLiteral("missing.xls"))).contains(QStringLiteral("ni mogoče odpreti")));
