@@ -3,12 +3,12 @@
 // pages per second and the file size. Arguments: [pupils] [copy of the PDF].
 #include "analysis/AnalysisChart.h"
 #include "analysis/PercentBetter.h"
+#include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
 #include "core/Formats.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
 #include "support/TestFolder.h"
-#include "ui/analysis/AnalysisCharts.h"
 #include "ui/analysis/ReportPrinting.h"
 #include "ui/analysis/UF_PREGLEDI_IZTIS.h"
 

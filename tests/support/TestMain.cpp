@@ -1,19 +1,16 @@
-// Runs the tests inside a QApplication (offscreen), so widget tests work too.
+// Runs the window-free tests inside a QGuiApplication (offscreen): reports
+// and chart pictures paint with fonts, nothing opens a window.
 #include "core/Formats.h"
-#include "ui/core/ErrorDisplay.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
     gibomer::applyProgramFormats();
-    // An error that reaches the general display in a test is a failure.
-    gibomer::ErrorDisplay::setSink([](const QString& message, const QString& details) {
-        ADD_FAILURE() << "error display: " << message.toStdString() << " " << details.toStdString();
-    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

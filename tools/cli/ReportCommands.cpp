@@ -5,12 +5,12 @@
 #include "analysis/AnalysisBuilder.h"
 #include "analysis/PercentBetter.h"
 #include "analysis/Report.h"
+#include "analysis/ReportOutput.h"
+#include "charts/AnalysisCharts.h"
+#include "charts/ChartReport.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
-#include "ui/analysis/AnalysisCharts.h"
-#include "ui/analysis/QR_IZPIS1.h"
-#include "ui/analysis/ReportPrinting.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -67,27 +67,28 @@ struct Charts
 {
     QCustomPlot main;
     QCustomPlot xt;
-    AnalysisReportPrinter printer;
+    bool notes;
 
-    Charts(TDM& dm, bool notes) : printer(dm)
+    explicit Charts(bool printNotes) : notes(printNotes)
     {
         main.resize(900, 520);
         xt.resize(112, 520);
         setupAnalysisCharts(main, xt);
-        printer.mainChart = &main;
-        printer.xtChart = &xt;
-        printer.printNotes = [notes] { return notes; };
-        printer.printerInstalled = [] { return false; };
     }
 
-    std::unique_ptr<TR_IZPIS1> report(TDM& dm, const AnalysisResult& analysis)
+    ChartedReport report(TDM& dm, const AnalysisResult& analysis)
     {
         drawAnalysisCharts(main, xt, analysis.chart, readEvaluationBands(dm.A_VREDNOTENJE()));
         main.replot(QCustomPlot::rpImmediateRefresh);
         xt.replot(QCustomPlot::rpImmediateRefresh);
-        return printer.makeReport();
+        return recordAnalysisReport(dm, main, xt, notes);
     }
 };
+
+void print(ReportOutput& output, const ChartedReport& report)
+{
+    output.add(report.data, report.mainChart, report.xtChart);
+}
 
 // The analysis table: the year and the 23 values of each row, as the grid
 // and the report show them.
@@ -271,11 +272,11 @@ int report(const QStringList& argList)
     if (dm->A_PVRE().isEmpty())
         printErr(QStringLiteral("Opozorilo: v izbranem obdobju ni rezultatov; poročilo nima nobenega leta."));
     if (!pdf.isEmpty()) {
-        Charts charts(*dm, args.has(QStringLiteral("notes")));
-        const std::unique_ptr<TR_IZPIS1> printed = charts.report(*dm, analysis);
-        ReportOutput output(prompter, false);
-        openPdf(output, prompter, pdf, printed->data().title);
-        printed->Print(output);
+        Charts charts(args.has(QStringLiteral("notes")));
+        const ChartedReport printed = charts.report(*dm, analysis);
+        ReportOutput output(prompter);
+        openPdf(output, prompter, pdf, printed.data.title);
+        print(output, printed);
         output.finish();
         printOut(QStringLiteral("Zapisano poročilo %1").arg(native(output.pdfFile())));
     }
@@ -319,15 +320,15 @@ int reportAll(const QStringList& argList)
     if (pupils.isEmpty())
         throw AppError(QString::fromUtf8(NoPupilFoundMessage));
 
-    Charts charts(*dm, args.has(QStringLiteral("notes")));
-    ReportOutput output(prompter, false);
+    Charts charts(args.has(QStringLiteral("notes")));
+    ReportOutput output(prompter);
     openPdf(output, prompter, pdf, QStringLiteral("Tiskanje analiz učencev"));
     try {
         for (pupils.first(); !pupils.eof(); pupils.next()) {
             takeChosenPupil(s, pupils);
             const AnalysisResult analysis = BuildAnalysis(*dm, s);
             printErr(analysis.title);
-            charts.report(*dm, analysis)->Print(output);
+            print(output, charts.report(*dm, analysis));
         }
     } catch (...) {
         // What was printed stays readable: the document is ended first.

@@ -146,8 +146,7 @@ void TF_PREGLEDI_IZTIS::FormActivate()
 
     // One output for the whole batch: one printer job, or one PDF file asked
     // for once, one report after another.
-    ReportOutput output(m_printer.prompter(),
-                        m_printer.printerInstalled ? m_printer.printerInstalled() : anyPrinterInstalled());
+    ReportOutput output(m_printer.prompter(), m_printer.printer());
     if (!output.open(proposedPdfPath(QStringLiteral("Analize učencev")), windowTitle())) {
         close();
         return;

@@ -2,7 +2,7 @@
 // pictures; made for one print and freed after it.
 #pragma once
 
-#include "analysis/Report.h"
+#include "charts/ChartReport.h"
 
 class QWidget;
 
@@ -14,7 +14,7 @@ class TR_IZPIS1
 {
 public:
     // QRImage1 draws the main chart, QRImage2 the XT chart.
-    TR_IZPIS1(ReportData data, ChartPainter mainPicture, ChartPainter xtPicture);
+    explicit TR_IZPIS1(ChartedReport report);
 
     // The print preview, maximised and fitting the page; the user prints or
     // saves a PDF from it. Returns when it closes.

@@ -1,8 +1,8 @@
 #include "ui/analysis/UF_PREGLEDI.h"
 
 #include "analysis/PercentBetter.h"
+#include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
-#include "ui/analysis/AnalysisCharts.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
 #include "ui/analysis/UF_UREDIGRAF.h"

@@ -1,5 +1,5 @@
 // QCustomPlot drawing of the analysis charts.
-#include "ui/analysis/AnalysisCharts.h"
+#include "charts/AnalysisCharts.h"
 
 #include "core/TestTables.h"
 

@@ -1,6 +1,6 @@
 #include "ui/analysis/QR_IZPIS1.h"
 
-#include "ui/analysis/ReportPrinting.h"
+#include "analysis/ReportOutput.h"
 #include "ui/core/GibomerApplication.h"
 
 #include <QGuiApplication>
@@ -13,8 +13,9 @@
 
 namespace gibomer {
 
-TR_IZPIS1::TR_IZPIS1(ReportData data, ChartPainter mainPicture, ChartPainter xtPicture)
-    : m_data(std::move(data)), QRImage1(std::move(mainPicture)), QRImage2(std::move(xtPicture))
+TR_IZPIS1::TR_IZPIS1(ChartedReport report)
+    : m_data(std::move(report.data)), QRImage1(std::move(report.mainChart)),
+      QRImage2(std::move(report.xtChart))
 {
 }
 

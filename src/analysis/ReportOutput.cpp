@@ -1,0 +1,88 @@
+// Printer or PDF output of reports, and the file names printing proposes.
+#include "analysis/ReportOutput.h"
+
+#include "core/Errors.h"
+#include "core/ProgramFolder.h"
+#include "core/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace gibomer {
+
+QString mainChartPicture(const ProgramFolder& folder)
+{
+    return folder.bazaFile(QStringLiteral("slikatisk.pdf"));
+}
+
+QString xtChartPicture(const ProgramFolder& folder)
+{
+    return folder.bazaFile(QStringLiteral("slikatiskX.pdf"));
+}
+
+QString proposedPdfPath(const QString& baseName)
+{
+    return documentsFolder() + QLatin1Char('/') + baseName + QStringLiteral(".pdf");
+}
+
+ReportOutput::ReportOutput(Prompter& prompter, PrinterFactory printer)
+    : m_prompter(prompter), m_printerFactory(std::move(printer))
+{
+}
+
+ReportOutput::~ReportOutput()
+{
+    finish();
+}
+
+bool ReportOutput::open(const QString& proposedPdf, const QString& documentName)
+{
+    if (m_printerFactory) {
+        m_device = m_printerFactory(documentName);
+    } else {
+        QString file =
+            m_prompter.saveFile(QStringLiteral("Ni nameščenega tiskalnika - shrani poročilo v datoteko PDF"),
+                                proposedPdf, QStringLiteral("Dokument PDF (*.pdf)"));
+        if (file.isEmpty())
+            return false;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        m_pdfFile = file;
+        auto pdf = std::make_unique<QPdfWriter>(file);
+        pdf->setResolution(600);
+        pdf->setTitle(documentName);
+        pdf->setCreator(QStringLiteral("Gibomer"));
+        m_device = std::move(pdf);
+    }
+    prepareReportDevice(*m_device);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_device.get())) {
+        m_painter.reset();
+        throw IoError(
+            !m_pdfFile.isEmpty()
+                ? QStringLiteral("Datoteke %1 ni mogoče zapisati.").arg(QDir::toNativeSeparators(m_pdfFile))
+                : QStringLiteral("Tiskalnik ne sprejme poročila."));
+    }
+    return true;
+}
+
+void ReportOutput::add(const ReportData& data, const ChartPainter& mainChart, const ChartPainter& xtChart)
+{
+    if (!m_painter)
+        throw AppError(QStringLiteral("Izpis poročila ni odprt."));
+    if (m_reports > 0)
+        m_device->newPage();
+    paintReport(*m_painter, *m_device, data, mainChart, xtChart);
+    ++m_reports;
+}
+
+void ReportOutput::finish()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+}
+
+} // namespace gibomer
