@@ -5,7 +5,9 @@ file(GLOB HELP_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
 set(PROGRAM_FOLDER_STAMP ${CMAKE_BINARY_DIR}/program_folder.stamp)
 set(NORM_COMMANDS "")
 if(TARGET gibomer-norms)
-  set(NORM_COMMANDS COMMAND gibomer-norms build ${CMAKE_SOURCE_DIR}/data/norm-model.csv ${GIBOMER_BIN_DIR}/baza/Tnorme.dat)
+  set(NORM_COMMANDS
+    COMMAND gibomer-norms build ${CMAKE_SOURCE_DIR}/data/norm-model.csv ${GIBOMER_BIN_DIR}/baza/Tnorme.dat
+    COMMAND gibomer-norms default-list ${GIBOMER_BIN_DIR}/baza/privzete-norme.txt ${GIBOMER_BIN_DIR}/baza/Tnorme.dat)
   set(NORM_DEPENDS gibomer-norms ${CMAKE_SOURCE_DIR}/data/norm-model.csv)
 endif()
 add_custom_command(OUTPUT ${PROGRAM_FOLDER_STAMP}

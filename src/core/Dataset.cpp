@@ -36,6 +36,7 @@ QString Dataset::sql() const
 
 void Dataset::setParam(const QString& name, const QVariant& value)
 {
+    close();
     for (auto& [existing, v] : m_params) {
         if (existing == name) {
             v = value;
@@ -47,6 +48,7 @@ void Dataset::setParam(const QString& name, const QVariant& value)
 
 void Dataset::clearParams()
 {
+    close();
     m_params.clear();
 }
 
@@ -98,6 +100,22 @@ void Dataset::close()
     m_state = State::Inactive;
     Q_EMIT rowsReset();
     Q_EMIT stateChanged();
+}
+
+void Dataset::clampCurrent()
+{
+    m_current = m_rows.empty() ? -1 : std::clamp(m_current, 0, rowCount() - 1);
+    m_eof = m_rows.empty();
+}
+
+void Dataset::announceRows(bool stateToo)
+{
+    Q_EMIT rowsReset();
+    if (stateToo)
+        Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged(m_current);
+    if (afterScroll)
+        afterScroll();
 }
 
 void Dataset::setCurrent(int row, bool notify)
@@ -194,6 +212,8 @@ QVariant Dataset::field(const QString& name) const
     const int index = requireField(name);
     if (m_current < 0)
         return {};
+    if (m_current >= rowCount())
+        throw AppError(QStringLiteral("Trenutni zapis poizvedbe ne obstaja več."));
     return m_rows[m_current].values[index];
 }
 
@@ -212,7 +232,7 @@ QVariant Dataset::value(int row, const QString& name) const
 void Dataset::setField(const QString& name, const QVariant& value)
 {
     const int index = requireField(name);
-    if (!isEditing())
+    if (!isEditing() || m_current < 0)
         throw AppError(QStringLiteral("Zapis ni v urejanju."));
     QVariant stored = value;
     if (value.metaType().id() == QMetaType::QDate)
@@ -220,6 +240,20 @@ void Dataset::setField(const QString& name, const QVariant& value)
     m_rows[m_current].values[index] = stored;
     m_changed[index] = true;
     Q_EMIT rowChanged(m_current);
+}
+
+bool Dataset::isChanged(const QString& name) const
+{
+    const int index = requireField(name);
+    if (!isEditing() || m_current < 0 || !m_changed[index])
+        return false;
+    const QVariant& now = m_rows[m_current].values[index];
+    if (m_state == State::Insert)
+        return !now.isNull();
+    const QVariant& before = m_saved.values[index];
+    if (now.isNull() || before.isNull())
+        return now.isNull() != before.isNull();
+    return now != before && now.toString() != before.toString();
 }
 
 void Dataset::setState(State state)
@@ -238,10 +272,10 @@ void Dataset::insert()
     const int at = m_current < 0 ? 0 : m_current;
     m_rows.insert(m_rows.begin() + at, std::move(row));
     m_changed.assign(m_fields.size(), false);
+    m_current = at;
     m_eof = false;
-    setState(State::Insert);
-    Q_EMIT rowsReset();
-    setCurrent(at);
+    m_state = State::Insert;
+    announceRows(true);
 }
 
 void Dataset::edit()
@@ -265,7 +299,10 @@ void Dataset::post()
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Poizvedbe ni mogoče shraniti."));
 
+    // The row and what afterWrite does with it are saved together or not at all.
+    Savepoint savepoint(m_db, QStringLiteral("dataset_post"));
     Row& row = m_rows[m_current];
+    const Row before = row;
     QStringList columns;
     SqlParams params;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -280,9 +317,10 @@ void Dataset::post()
         for (const auto& p : params)
             placeholders << p.first;
         const QString statement =
-            columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(m_table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
         QSqlQuery query = execSql(m_db, statement, params);
         if (keyIndex >= 0 && row.values[keyIndex].isNull())
             row.values[keyIndex] = query.lastInsertId();
@@ -302,17 +340,27 @@ void Dataset::post()
         if (keyIndex >= 0)
             row.key = row.values[keyIndex];
     }
+    try {
+        if (afterWrite)
+            afterWrite();
+        savepoint.release();
+    } catch (...) {
+        row = before; // the key read back from the write is undone with it
+        throw;
+    }
     setState(State::Browse);
     Q_EMIT rowChanged(m_current);
+    if (afterPost)
+        afterPost();
 }
 
 void Dataset::cancel()
 {
     if (m_state == State::Insert) {
         m_rows.erase(m_rows.begin() + m_current);
-        setState(State::Browse);
-        Q_EMIT rowsReset();
-        setCurrent(m_current);
+        clampCurrent();
+        m_state = State::Browse;
+        announceRows(true);
     } else if (m_state == State::Edit) {
         m_rows[m_current] = m_saved;
         setState(State::Browse);
@@ -336,9 +384,8 @@ void Dataset::remove()
     execSql(m_db, QStringLiteral("DELETE FROM %1 WHERE %2=:key").arg(m_table, m_keyColumn),
             {{QStringLiteral(":key"), m_rows[m_current].key}});
     m_rows.erase(m_rows.begin() + m_current);
-    Q_EMIT rowsReset();
-    m_eof = m_rows.empty();
-    setCurrent(m_current);
+    clampCurrent();
+    announceRows(false);
 }
 
 static int compareValues(const QVariant& a, const QVariant& b)
@@ -384,9 +431,9 @@ void Dataset::setSort(const QString& sort)
     if (isEditing())
         post();
     applySort();
-    Q_EMIT rowsReset();
-    m_eof = m_rows.empty();
-    setCurrent(0);
+    m_current = 0;
+    clampCurrent();
+    announceRows(false);
 }
 
 } // namespace gibomer

@@ -1,6 +1,9 @@
 // A small dataset over one statement: rows held in memory with a current
-// row, browse/edit/insert states, an after-move and a before-save callback,
-// and a client-side sort. The data-bound windows and their grids sit on it.
+// row, browse/edit/insert states, an after-move and save callbacks, and a
+// client-side sort. The data-bound windows and their grids sit on it.
+//
+// Every signal is sent with the dataset already consistent: the current row
+// is -1 (none) or a row that exists, so a handler may read field() at once.
 #pragma once
 
 #include "core/Sql.h"
@@ -18,11 +21,18 @@ class Dataset : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     explicit Dataset(QSqlDatabase db, QObject* parent = nullptr);
 
-    // The statement, line by line. Changing it closes the dataset.
+    // The statement, line by line, and its parameters. Changing either closes
+    // the dataset, so that the next open() reads the rows they select.
     void clearSql();
     void addLine(const QString& line);
     void setSql(const QString& sql);
@@ -62,6 +72,9 @@ public:
     QVariant value(int row, const QString& name) const;
     // Only while editing or inserting.
     void setField(const QString& name, const QVariant& value);
+    // While editing or saving: whether the field now differs from its value
+    // before the edit (on a new row: whether it was given a value).
+    bool isChanged(const QString& name) const;
 
     void insert();
     void edit();
@@ -75,7 +88,13 @@ public:
     QString sort() const { return m_sort; }
 
     std::function<void()> afterScroll;
+    // Runs before the row is written; a throw leaves the row in editing.
     std::function<void()> beforePost;
+    // Runs after the row is written, in the same transaction: a throw undoes
+    // the write and leaves the row in editing.
+    std::function<void()> afterWrite;
+    // Runs once the save is done and the row is browsing again.
+    std::function<void()> afterPost;
 
 Q_SIGNALS:
     void rowsReset();
@@ -93,6 +112,12 @@ private:
     int requireField(const QString& name) const;
     void requireOpen() const;
     void setCurrent(int row, bool notify = true);
+    // The current row after rows were removed or reordered: the same index,
+    // or the last row, or none.
+    void clampCurrent();
+    // After the rows changed: the models reset, then the state and the
+    // current row are announced.
+    void announceRows(bool stateToo);
     void applySort();
     void setState(State state);
 

@@ -71,4 +71,25 @@ void Transaction::commit()
     m_open = false;
 }
 
+Savepoint::Savepoint(QSqlDatabase db, const QString& name) : m_db(std::move(db)), m_name(name)
+{
+    execSql(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+    m_open = true;
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_open)
+        return;
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    query.exec(QStringLiteral("RELEASE ") + m_name);
+}
+
+void Savepoint::release()
+{
+    execSql(m_db, QStringLiteral("RELEASE ") + m_name);
+    m_open = false;
+}
+
 } // namespace gibomer

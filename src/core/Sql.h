@@ -39,4 +39,22 @@ private:
     bool m_open = false;
 };
 
+// A nested transaction: inside a Transaction it rolls back only its own work,
+// outside one it is a transaction of its own. Released at release(); rolled
+// back if destroyed before.
+class Savepoint
+{
+public:
+    Savepoint(QSqlDatabase db, const QString& name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_open = false;
+};
+
 } // namespace gibomer

@@ -167,6 +167,13 @@ TEST_F(Cli, DemoArchiveImportedKeptAndReplaced)
         << info;
     EXPECT_TRUE(info.out.contains(QStringLiteral("Datoteka s t-normami: Tnorme.dat (142296 bajtov)")))
         << info;
+    // Every year with results names the file that scores it, a shipped default here.
+    EXPECT_TRUE(info.out.contains(QStringLiteral("  2019: Tnorme.dat, privzete neuradne norme, ")) &&
+                info.out.contains(QStringLiteral("  2024: Tnorme.dat, privzete neuradne norme, ")))
+        << info;
+    EXPECT_TRUE(
+        info.out.contains(QStringLiteral("T-vrednosti so izračunane s privzetimi, neuradnimi normami.")))
+        << info;
 }
 
 TEST_F(Cli, WrongArchivePasswordFailsWithNothingWritten)

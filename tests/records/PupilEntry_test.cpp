@@ -96,6 +96,42 @@ TEST(PupilEntry, AddsAndCorrectsAPupilEnteredByHand)
               QStringLiteral("KOŠIR"));
 }
 
+// The school that only imports has an empty list: starting a pupil and
+// thinking better of it must leave the window as it was.
+TEST(PupilEntry, CancellingANewPupilOnAnEmptyListLeavesTheWindowUsable)
+{
+    EntryWindow f;
+    f.addGroup(1, 2002, 3, QStringLiteral("A"));
+    f.open();
+    Dataset& pupils = f.dm->A_VNOSU();
+    // The editors read the current row on every signal; it must be a row.
+    int staleSignals = 0;
+    auto check = [&] { staleSignals += pupils.currentRow() >= pupils.rowCount(); };
+    QObject::connect(&pupils, &Dataset::stateChanged, check);
+    QObject::connect(&pupils, &Dataset::rowsReset, check);
+    QObject::connect(&pupils, &Dataset::currentRowChanged, check);
+
+    f.pupilButton(NavAction::Insert)->click();
+    f.typeInto(f.window->DBEdit1, QStringLiteral("KOŠIR"));
+    f.pupilButton(NavAction::Cancel)->click();
+
+    EXPECT_EQ(staleSignals, 0);
+    EXPECT_EQ(pupils.state(), Dataset::State::Browse);
+    EXPECT_EQ(pupils.rowCount(), 0);
+    EXPECT_EQ(pupils.currentRow(), -1);
+    EXPECT_TRUE(f.window->DBEdit1->text().isEmpty());
+    EXPECT_FALSE(f.window->Panel6->isEnabled());
+    EXPECT_FALSE(f.dm->A_VNOSV().isOpen());
+    EXPECT_EQ(f.count(QStringLiteral("T_UCENEC")), 0);
+
+    // And again, now saving: the list is usable after the cancel.
+    f.pupilButton(NavAction::Insert)->click();
+    f.typeInto(f.window->DBEdit1, QStringLiteral("ZUPAN"));
+    f.pupilButton(NavAction::Post)->click();
+    EXPECT_EQ(f.count(QStringLiteral("T_UCENEC")), 1);
+    EXPECT_EQ(f.window->DBEdit1->text(), QStringLiteral("ZUPAN"));
+}
+
 TEST(PupilEntry, BirthDateReadsTwoDigitYearsFrom1950)
 {
     struct Case

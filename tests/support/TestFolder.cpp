@@ -25,8 +25,11 @@ TestFolder::TestFolder(Norms norms)
         const QFileInfo info(it.next());
         QFile::copy(info.absoluteFilePath(), baza() + QLatin1Char('/') + info.fileName());
     }
-    if (norms == Norms::Default)
+    if (norms == Norms::Default) {
         QFile::copy(binPath(QStringLiteral("baza/Tnorme.dat")), baza() + QStringLiteral("/Tnorme.dat"));
+        QFile::copy(binPath(QStringLiteral("baza/privzete-norme.txt")),
+                    baza() + QStringLiteral("/privzete-norme.txt"));
+    }
 }
 
 void TestFolder::writeFile(const QString& relativePath, const QByteArray& content) const

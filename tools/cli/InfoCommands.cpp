@@ -4,7 +4,9 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/ProgramFolder.h"
 #include "core/Sql.h"
+#include "scoring/NormFiles.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
 
@@ -59,6 +61,29 @@ int normsDump(const Arguments& args)
     return ExitOk;
 }
 
+void printNormsPerYear(const ProgramFolder& folder, const std::vector<int>& years)
+{
+    if (years.empty())
+        return;
+    printOut(QStringLiteral("Norme po letih meritev:"));
+    bool anyDefault = false;
+    for (const NormFileUse& use : normFilesForYears(folder, years)) {
+        anyDefault = anyDefault || use.isDefault;
+        if (use.path.isEmpty()) {
+            printOut(QStringLiteral("  %1: ni datoteke s t-normami").arg(use.year));
+            continue;
+        }
+        printOut(QStringLiteral("  %1: %2, %3, %4")
+                     .arg(use.year)
+                     .arg(QFileInfo(use.path).fileName(),
+                          use.isDefault ? QStringLiteral("privzete neuradne norme")
+                                        : QStringLiteral("lastne norme šole"),
+                          use.modified.toString(QStringLiteral("d. M. yyyy"))));
+    }
+    if (anyDefault)
+        printOut(defaultNormsNotice());
+}
+
 } // namespace
 
 int norms(const QStringList& argList)
@@ -99,7 +124,10 @@ int info(const QStringList& argList)
 
     QSqlQuery years = execSql(dm->db(), CountsPerYear);
     bool any = false;
+    std::vector<int> yearsWithResults;
     while (years.next()) {
+        if (years.value(2).toInt() > 0)
+            yearsWithResults.push_back(years.value(0).toInt());
         if (!any)
             printOut(QStringLiteral("Leto meritve: oddelkov, vrstic rezultatov, učencev"));
         any = true;
@@ -123,6 +151,7 @@ int info(const QStringList& argList)
                      .arg(file.size())
                      .arg(whole ? QString() : QStringLiteral(", premajhna: ni uporabna")));
     }
+    printNormsPerYear(dm->folder(), yearsWithResults);
     return ExitOk;
 }
 

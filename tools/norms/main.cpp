@@ -2,6 +2,7 @@
 // (LMS: skewness, median, coefficient of variation), lists norm files as
 // readable tables, and generates the upgrade scripts with the reference data.
 #include "core/Errors.h"
+#include "scoring/NormFiles.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
 #include "scoring/PlausibilityRules.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,9 @@ const char* const Usage =
     "  gibomer-norms limits MODEL.csv IZHOD.csv\n"
     "      Zapiše datoteko z mejami rezultatov (trdi razpon testa in mehki razpon 0,5. do 99,5.\n"
     "      percentila modela za vsak spol, starost in test).\n"
+    "  gibomer-norms default-list IZHOD.txt DATOTEKA.dat...\n"
+    "      Zapiše seznam privzetih datotek z normami (SHA-256 in ime), po katerem program loči\n"
+    "      privzete, neuradne norme od šolinih.\n"
     "  gibomer-norms reference-update MODEL.csv PREJŠNJA.txt IZHOD.txt ŠTEVILKA\n"
     "      Zapiše skripto, ki referenčne vrednosti iz skripte PREJŠNJA.txt zamenja z vrednostmi\n"
     "      modela (le vrstice, ki jih šola ni spremenila) in nastavi različico na ŠTEVILKO.\n"
@@ -143,6 +148,18 @@ int limits(const QStringList& args)
     return ExitOk;
 }
 
+int defaultList(const QStringList& args)
+{
+    if (args.size() < 2)
+        return usageError(
+            QStringLiteral("default-list potrebuje izhodno datoteko in vsaj eno datoteko z normami."));
+    for (const QString& path : args.mid(1))
+        if (!QFileInfo(path).isFile())
+            throw IoError(QStringLiteral("Datoteke \"%1\" ni.").arg(QDir::toNativeSeparators(path)));
+    writeText(args[0], defaultNormsList(args.mid(1)));
+    return ExitOk;
+}
+
 int referenceUpdate(const QStringList& args)
 {
     if (args.size() != 4)
@@ -184,6 +201,8 @@ int main(int argc, char** argv)
             return dump(args);
         if (command == QLatin1String("scripts"))
             return scripts(args);
+        if (command == QLatin1String("default-list"))
+            return defaultList(args);
         if (command == QLatin1String("limits"))
             return limits(args);
         if (command == QLatin1String("reference-update"))
