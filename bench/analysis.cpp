@@ -1,9 +1,8 @@
 // Times the four kinds of analysis (statements and chart model, without
 // painting) on a generated school of about 30,000 and 300,000 results rows.
 #include "analysis/AnalysisBuilder.h"
-#include "analysis/AnalysisFixture.h"
 #include "core/Prompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

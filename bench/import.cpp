@@ -9,7 +9,7 @@
 #include "core/Sql.h"
 #include "exchange/ImportEngine.h"
 #include "exchange/ResultsString.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

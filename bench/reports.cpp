@@ -8,7 +8,7 @@
 #include "core/Formats.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/analysis/ReportPrinting.h"
 #include "ui/analysis/UF_PREGLEDI_IZTIS.h"
 

@@ -1,10 +1,8 @@
 // The analysis statements on a small school: rows and values of each kind,
 // titles, conditions, and the builds that cannot run.
 #include "analysis/AnalysisBuilder.h"
-#include "analysis/AnalysisFixture.h"
 #include "core/Errors.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +11,10 @@ using namespace gibomer::test;
 
 namespace {
 
-class AnalysisBuild : public ::testing::Test
+class AnalysisBuild : public ::testing::Test, protected TestSchool
 {
 protected:
-    void SetUp() override
-    {
-        dm = folder.openDataModule(prompter);
-        fillSmallSchool(*dm);
-    }
+    void SetUp() override { fillSmallSchool(*dm); }
 
     AnalysisSelection selection(AnalysisKind kind, int from, int to)
     {
@@ -50,10 +44,6 @@ protected:
             result << dm->A_PVRE().value(r, QStringLiteral("LETO_MERITVE")).toInt();
         return result;
     }
-
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
 };
 
 } // namespace
@@ -243,7 +233,7 @@ TEST_F(AnalysisBuild, BuildsThatCannotRunSayWhyAndKeepThePreviousAnalysis)
 
 TEST_F(AnalysisBuild, AnUnreadableEvaluationTableIsReportedAndTheBuildGoesOn)
 {
-    execSql(dm->db(), QStringLiteral("ALTER TABLE T_VREDNOTENJE RENAME TO T_VREDNOTENJE_OLD"));
+    exec(QStringLiteral("ALTER TABLE T_VREDNOTENJE RENAME TO T_VREDNOTENJE_OLD"));
     prompter.expectMessage(QString::fromUtf8(EvaluationBandsMessage));
     const AnalysisResult r = BuildAnalysis(*dm, selection(AnalysisKind::WholeSchool, 2019, 2021));
     EXPECT_TRUE(prompter.done());

@@ -1,11 +1,9 @@
 // The chart model of an analysis: bars, colours, ranges, grid colouring,
 // the percent-better labels and the notes of older databases.
 #include "analysis/AnalysisBuilder.h"
-#include "analysis/AnalysisFixture.h"
 #include "analysis/Notes.h"
 #include "analysis/PercentBetter.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +26,13 @@ TEST(PercentBetter, InterpolatesBetweenBandsAndStopsAtTheEnds)
 
 TEST(PercentBetter, ReadsTheOpenBandsAndGivesZeroWhenTheyCannotBeRead)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    fillSmallSchool(*dm);
-    EXPECT_EQ(PercentBetterT(dm->A_VREDNOTENJE(), 55), QStringLiteral("35,0"));
-    EXPECT_EQ(PercentBetterXT(dm->A_VREDNOTENJE(), 55), QStringLiteral("20,0"));
-    dm->A_VREDNOTENJE().close();
-    EXPECT_EQ(PercentBetterT(dm->A_VREDNOTENJE(), 55), QStringLiteral("0"));
-    EXPECT_EQ(PercentBetterXT(dm->A_VREDNOTENJE(), 55), QStringLiteral("0"));
+    TestSchool school;
+    fillSmallSchool(*school.dm);
+    EXPECT_EQ(PercentBetterT(school.dm->A_VREDNOTENJE(), 55), QStringLiteral("35,0"));
+    EXPECT_EQ(PercentBetterXT(school.dm->A_VREDNOTENJE(), 55), QStringLiteral("20,0"));
+    school.dm->A_VREDNOTENJE().close();
+    EXPECT_EQ(PercentBetterT(school.dm->A_VREDNOTENJE(), 55), QStringLiteral("0"));
+    EXPECT_EQ(PercentBetterXT(school.dm->A_VREDNOTENJE(), 55), QStringLiteral("0"));
 }
 
 TEST(ChartColours, YellowAndWhiteYearsAreShownMaroonAndBlack)
@@ -77,16 +73,13 @@ TEST(ChartRange, FixedOrAdaptedSymmetricAboutFifty)
 
 TEST(ChartModel, BarsFromTheAnalysisRows)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    fillSmallSchool(*dm);
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET PRILAGODIGRAF=1, PRIKAZUJREFERENCNE=0"));
-    dm->A_NASTAVITVE().close();
-    dm->A_NASTAVITVE().open();
+    TestSchool school;
+    fillSmallSchool(*school.dm);
+    school.exec(QStringLiteral("UPDATE T_NASTAVITVE SET PRILAGODIGRAF=1, PRIKAZUJREFERENCNE=0"));
+    school.dm->A_NASTAVITVE().close();
+    school.dm->A_NASTAVITVE().open();
     // ANA's stored zero scores no norm: shown as 50, like an empty one, and not in the range.
-    execSql(dm->db(),
-            QStringLiteral("UPDATE T_VREDNOST SET AKGT=0, PRET=84 WHERE ID_UCENEC=1 AND ID_MERITEV=1"));
+    school.exec(QStringLiteral("UPDATE T_VREDNOST SET AKGT=0, PRET=84 WHERE ID_UCENEC=1 AND ID_MERITEV=1"));
 
     AnalysisSelection s = defaultSelection(QDate(2021, 5, 1));
     s.kind = AnalysisKind::Pupil;
@@ -94,7 +87,7 @@ TEST(ChartModel, BarsFromTheAnalysisRows)
     s.letoDoU = 2021;
     s.pupilState = AnalysisSelection::PupilState::Chosen;
     s.pupil.id = 1;
-    const ChartModel m = BuildAnalysis(*dm, s).chart;
+    const ChartModel m = BuildAnalysis(*school.dm, s).chart;
     ASSERT_EQ(m.series.size(), 3u);
     EXPECT_EQ(m.series[0].title, QStringLiteral("2019"));
     EXPECT_NEAR(m.series[0].values[0], 60.01, 1e-9);

@@ -1,10 +1,8 @@
 // The analysis windows over the small school: the selection window's
 // defaults and handlers, the view's grid colours, axes and reference strip,
 // the chart settings, and the view rendered for every kind.
-#include "analysis/AnalysisFixture.h"
 #include "core/Sql.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
@@ -29,12 +27,11 @@ using namespace gibomer::test;
 
 namespace {
 
-class AnalysisWindows : public ::testing::Test
+class AnalysisWindows : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
         fillSmallSchool(*dm);
         view = std::make_unique<TF_PREGLEDI>(*dm);
         view->screenWidth = [] { return 1024; };
@@ -65,9 +62,6 @@ protected:
         return names;
     }
 
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TF_PREGLEDI> view;
     TF_PREGLEDI_IZBIRA* izbira = nullptr;
     TF_UREDIGRAF* uredi = nullptr;
@@ -77,7 +71,7 @@ protected:
 
 TEST_F(AnalysisWindows, ShowingTheViewBuildsTheChoiceAndClosingHidesTheSelectionToo)
 {
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Gorica'"));
+    exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Gorica'"));
     reloadSettings();
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Pregledi"));
     view->PreviewReport = false;
@@ -217,7 +211,7 @@ TEST_F(AnalysisWindows, PercentBetterAxesLabelWholeNumberTicksAndTheStripFollows
     EXPECT_EQ(xtLabels[xtTicks.indexOf(50)], QStringLiteral("50,0"));
 
     EXPECT_TRUE(view->pReferencne->isVisibleTo(view.get()));
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET PRIKAZUJREFERENCNE=0"));
+    exec(QStringLiteral("UPDATE T_NASTAVITVE SET PRIKAZUJREFERENCNE=0"));
     reloadSettings();
     izbira->BuildAnalysis();
     EXPECT_FALSE(view->pReferencne->isVisibleTo(view.get()));
@@ -241,7 +235,7 @@ TEST_F(AnalysisWindows, ChartSettingsSaveOnCloseAndRedrawAtOnce)
 TEST_F(AnalysisWindows, AnOldRtfNoteShowsAsTextAndIsKeptUntilEdited)
 {
     const QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dobri rezultati\\par}");
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET OPOMBE=:o"), {{":o", rtf}});
+    exec(QStringLiteral("UPDATE T_NASTAVITVE SET OPOMBE=:o"), {{":o", rtf}});
     reloadSettings();
     uredi->show();
     EXPECT_EQ(uredi->wwDBRichEdit1->toPlainText(), QStringLiteral("Dobri rezultati"));
@@ -291,15 +285,13 @@ TEST_F(AnalysisWindows, PrintAllHandsOverWithDirectPrintingAndKeepsTheWindowOnTo
 // hold every year. With GIBOMER_SCREENSHOT_DIR set the pictures are saved.
 TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    fillGeneratedSchool(*dm, 2010, 12, 2, 6);
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Testna vas'"));
-    dm->A_NASTAVITVE().close();
-    dm->A_NASTAVITVE().open();
-    TF_PREGLEDI view(*dm);
-    auto* izbira = new TF_PREGLEDI_IZBIRA(*dm, view, QDate(2021, 5, 1));
+    TestSchool school;
+    fillGeneratedSchool(*school.dm, 2010, 12, 2, 6);
+    school.exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Testna vas'"));
+    school.dm->A_NASTAVITVE().close();
+    school.dm->A_NASTAVITVE().open();
+    TF_PREGLEDI view(*school.dm);
+    auto* izbira = new TF_PREGLEDI_IZBIRA(*school.dm, view, QDate(2021, 5, 1));
     view.setSelectionWindow(izbira);
     const QString dir = qEnvironmentVariable("GIBOMER_SCREENSHOT_DIR");
     if (!dir.isEmpty())
@@ -308,7 +300,7 @@ TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
     izbira->seGenU->setValue(2015);
     izbira->seRazredU->setValue(5);
     izbira->fcImageBtn8->click();
-    ASSERT_GT(dm->A_PUCENCI().rowCount(), 0);
+    ASSERT_GT(school.dm->A_PUCENCI().rowCount(), 0);
 
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         view.screenWidth = [size] { return size.width(); };
@@ -332,7 +324,7 @@ TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
                 QApplication::processEvents();
                 const QString name = QStringLiteral("kind%1_%2y_%3").arg(kind).arg(years).arg(size.width());
                 SCOPED_TRACE(name.toStdString());
-                const int shown = dm->A_PVRE().rowCount();
+                const int shown = school.dm->A_PVRE().rowCount();
                 EXPECT_GE(shown, 1);
                 int legendItems = 0;
                 for (int i = 0; i < view.DBChart->legend->itemCount(); ++i)

@@ -1,11 +1,9 @@
 // Printing from the analysis view and the batch print of every found pupil,
 // with real charts, their picture files in baza and PDF output read back.
-#include "analysis/AnalysisFixture.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Sql.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/analysis/ReportPrinting.h"
 #include "ui/analysis/UF_PREGLEDI.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
@@ -51,20 +49,15 @@ const QStringList Pupils = {QStringLiteral("AVSEC ANA"), QStringLiteral("BERGANT
                             QStringLiteral("CERAR CIRIL"), QStringLiteral("DOLENC DANA"),
                             QStringLiteral("ERJAVEC EMA")};
 
-class ReportPrinting : public ::testing::Test
+class ReportPrinting : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
         for (int i = 0; i < Pupils.size(); ++i) {
             const QStringList name = Pupils[i].split(QLatin1Char(' '));
             // Inserted out of order: the batch follows the search's order.
-            execSql(dm->db(),
-                    QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC, PRIIMEK, IME) VALUES (:id, :p, :i)"),
-                    {{QStringLiteral(":id"), 10 - i},
-                     {QStringLiteral(":p"), name[0]},
-                     {QStringLiteral(":i"), name[1]}});
+            pupil({.id = 10 - i, .priimek = name[0], .ime = name[1]});
         }
         Dataset& pupils = dm->A_PUCENCI();
         pupils.setSql(QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
@@ -104,9 +97,6 @@ protected:
 
     QString pdfPath(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
 
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     QCustomPlot mainChart;
     QCustomPlot xtChart;
     QCPTextElement* title = nullptr;
@@ -276,25 +266,23 @@ TEST_F(ReportPrinting, BatchWithoutAFileNamePrintsNothing)
 // the view prints through its preview again afterwards.
 TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    fillSmallSchool(*dm);
-    execSql(dm->db(),
-            QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Bistrica', OPOMBE='<p>Opomba za starše</p>'"));
-    dm->A_NASTAVITVE().close();
-    dm->A_NASTAVITVE().open();
+    TestSchool school;
+    fillSmallSchool(*school.dm);
+    school.exec(
+        QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Bistrica', OPOMBE='<p>Opomba za starše</p>'"));
+    school.dm->A_NASTAVITVE().close();
+    school.dm->A_NASTAVITVE().open();
 
-    TF_PREGLEDI view(*dm);
+    TF_PREGLEDI view(*school.dm);
     view.screenWidth = [] { return 1024; };
     view.resize(1024, 740);
-    auto* izbira = new TF_PREGLEDI_IZBIRA(*dm, view, QDate(2021, 5, 1));
-    auto* uredi = new TF_UREDIGRAF(*dm, &view);
+    auto* izbira = new TF_PREGLEDI_IZBIRA(*school.dm, view, QDate(2021, 5, 1));
+    auto* uredi = new TF_UREDIGRAF(*school.dm, &view);
     view.setSelectionWindow(izbira);
     view.setChartSettings(uredi);
     uredi->setSelectionWindow(izbira);
 
-    AnalysisReportPrinter printer(*dm);
+    AnalysisReportPrinter printer(*school.dm);
     printer.mainChart = view.DBChart;
     printer.xtChart = view.DBChartX;
     printer.printNotes = [&] { return uredi->cbOpombe->isChecked(); };
@@ -324,11 +312,11 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
     izbira->seLEtoOdU->setValue(2019);
     izbira->seLetoDoU->setValue(2021);
     izbira->fcImageBtn8Click();
-    ASSERT_EQ(dm->A_PUCENCI().rowCount(), 5);
-    dm->A_PUCENCI().last();
+    ASSERT_EQ(school.dm->A_PUCENCI().rowCount(), 5);
+    school.dm->A_PUCENCI().last();
 
-    const QString pdf = folder.path() + QStringLiteral("/vsi.pdf");
-    prompter.expectSaveFile(pdf);
+    const QString pdf = school.folder.path() + QStringLiteral("/vsi.pdf");
+    school.prompter.expectSaveFile(pdf);
     izbira->sbNAtisniClick();
 
     const QStringList expected = {

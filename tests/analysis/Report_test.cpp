@@ -4,8 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Sql.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include "support/PdfText.h"
 #include <QPainter>
@@ -194,22 +193,20 @@ TEST_F(ReportPdf, NotesThatDoNotFitStartANewPage)
 
 TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
 {
-    ScriptedPrompter prompter;
-    TestFolder folder;
-    auto dm = folder.openDataModule(prompter);
-    execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV=:n, OPOMBE=:o"),
-            {{QStringLiteral(":n"), QStringLiteral("OŠ Šmarje")},
-             {QStringLiteral(":o"), QStringLiteral("{\\rtf1\\ansi Opomba iz starejše baze\\par}")}});
-    dm->A_NASTAVITVE().close();
-    dm->A_NASTAVITVE().open();
+    TestSchool school;
+    school.exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV=:n, OPOMBE=:o"),
+                {{QStringLiteral(":n"), QStringLiteral("OŠ Šmarje")},
+                 {QStringLiteral(":o"), QStringLiteral("{\\rtf1\\ansi Opomba iz starejše baze\\par}")}});
+    school.dm->A_NASTAVITVE().close();
+    school.dm->A_NASTAVITVE().open();
 
     // Column names in lower case, as the whole-school statement gives them.
-    Dataset& pvre = dm->A_PVRE();
+    Dataset& pvre = school.dm->A_PVRE();
     pvre.setSql(QStringLiteral("SELECT 2019 AS LETO_MERITVE, 170.01 AS atv, NULL AS atvt, 48.5 AS xt "
                                "UNION ALL SELECT 2020, NULL, 55.01, NULL"));
     pvre.open();
 
-    const ReportData data = reportDataFrom(*dm, true, QStringLiteral("Naslov"));
+    const ReportData data = reportDataFrom(*school.dm, true, QStringLiteral("Naslov"));
     EXPECT_EQ(data.schoolName, QStringLiteral("OŠ Šmarje"));
     // An RTF note of an older database prints as its text.
     EXPECT_TRUE(data.notes.contains(QStringLiteral("Opomba iz starejše baze")));
@@ -225,7 +222,7 @@ TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
     EXPECT_EQ(data.rows[1].values[1], 55.01);
 
     pvre.close();
-    EXPECT_TRUE(reportDataFrom(*dm, false).rows.isEmpty());
+    EXPECT_TRUE(reportDataFrom(*school.dm, false).rows.isEmpty());
 }
 
 // The chart picture files: one vector page of the chart's size on the report,

@@ -5,8 +5,7 @@
 #include "core/Sql.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,10 +345,11 @@ TEST_F(CliImported, MatchOptionAnswersThePupilChoice)
     {
         ScriptedPrompter prompter;
         const auto dm = folder.openDataModule(prompter);
-        execSql(dm->db(),
-                QStringLiteral(
-                    "INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL) VALUES (9000,:p,:i,:r,:s)"),
-                {{":p", pupil[1]}, {":i", pupil[2]}, {":r", pupil[3]}, {":s", pupil[4].toInt()}});
+        addPupil(*dm, {.id = 9000,
+                       .priimek = pupil[1],
+                       .ime = pupil[2],
+                       .rojstvo = pupil[3],
+                       .spol = pupil[4].toInt()});
     }
     const QString owners =
         QStringLiteral("SELECT group_concat(v.ID_UCENEC) FROM T_VREDNOST v JOIN T_MERITEV m ON "

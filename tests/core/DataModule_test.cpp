@@ -3,8 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Sql.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -23,8 +22,9 @@ int verzija(TDM& dm)
 // A script that records its own run in a table and sets VERZIJA to n.
 QByteArray markerScript(int n)
 {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS RUNS (N INTEGER)\n/*\nINSERT INTO RUNS VALUES (%1)\n/*\n"
-                          "UPDATE T_NASTAVITVE SET VERZIJA=%1\n/*\n")
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS RUNS (N INTEGER)\n/*\nINSERT INTO RUNS VALUES (%1)\n/*\n"
+               "UPDATE T_NASTAVITVE SET VERZIJA=%1\n/*\n")
         .arg(n)
         .toUtf8();
 }
@@ -46,7 +46,8 @@ TEST(Upgrade, FreshDatabaseGetsEveryTableAndVersion)
     TestFolder folder;
     ScriptedPrompter prompter;
     auto dm = folder.openDataModule(prompter);
-    for (const char* table : {"T_UCENEC", "T_MERITEV", "T_VREDNOST", "T_NASTAVITVE", "T_VREDNOTENJE", "T_REFERENCNE"}) {
+    for (const char* table :
+         {"T_UCENEC", "T_MERITEV", "T_VREDNOST", "T_NASTAVITVE", "T_VREDNOTENJE", "T_REFERENCNE"}) {
         EXPECT_TRUE(dm->db().tables().contains(QString::fromLatin1(table), Qt::CaseInsensitive)) << table;
     }
     EXPECT_GE(verzija(*dm), 2);
@@ -210,10 +211,10 @@ TEST(RunScript, SeparatorRules)
         QList<int> expected;
     } cases[] = {
         {"INSERT INTO S VALUES (1)\r\n/*\r\nINSERT INTO S VALUES (2)\r\n/*", {1, 2}},
-        {"INSERT INTO S VALUES (1)\r\n/*\r\nINSERT INTO S VALUES (2)\r\n", {1}},     // last statement lost
-        {"INSERT INTO S VALUES (1)", {}},                                             // no separator: nothing
-        {"INSERT INTO NOPE VALUES (1)/*INSERT INTO S VALUES (3)/*", {3}},             // an error does not stop
-        {"/*INSERT INTO S VALUES (4)/*/*", {4}},                                      // empty statements are harmless
+        {"INSERT INTO S VALUES (1)\r\n/*\r\nINSERT INTO S VALUES (2)\r\n", {1}}, // last statement lost
+        {"INSERT INTO S VALUES (1)", {}},                                        // no separator: nothing
+        {"INSERT INTO NOPE VALUES (1)/*INSERT INTO S VALUES (3)/*", {3}},        // an error does not stop
+        {"/*INSERT INTO S VALUES (4)/*/*", {4}}, // empty statements are harmless
         {"INSERT INTO S VALUES (5)\r\n/*\r\nINSERT INTO S VALUES (6)/*trailing", {5, 6}},
     };
     for (const Case& c : cases) {
@@ -243,20 +244,18 @@ TEST(NextId, LargestPlusOne)
 
 TEST(TextComparison, IgnoresCaseOfEveryLetter)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    execSql(dm->db(), QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC, PRIIMEK, IME) VALUES (1, 'Košir', 'Žiga')"));
+    TestSchool school;
+    school.pupil({.priimek = "Košir", .ime = "Žiga"});
     auto count = [&](const QString& surname, const QString& name) {
-        return scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_UCENEC WHERE (PRIIMEK=:p1)and(IME=:p2)"),
-                      {{":p1", surname}, {":p2", name}})
+        return school
+            .value(QStringLiteral("SELECT COUNT(*) FROM T_UCENEC WHERE (PRIIMEK=:p1)and(IME=:p2)"),
+                   {{":p1", surname}, {":p2", name}})
             .toInt();
     };
     EXPECT_EQ(count(QStringLiteral("KOŠIR"), QStringLiteral("ŽIGA")), 1);
     EXPECT_EQ(count(QStringLiteral("košir"), QStringLiteral("žiga")), 1);
     EXPECT_EQ(count(QStringLiteral("KOSIR"), QStringLiteral("ZIGA")), 0);
-    EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_UCENEC WHERE PRIIMEK IN ('KOŠIR', 'X')")).toInt(),
-              1);
+    EXPECT_EQ(school.count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK IN ('KOŠIR', 'X')")), 1);
 }
 
 TEST(Settings, EmptyPasswordNeverAsks)

@@ -1,7 +1,6 @@
 // The main window's menu, the archive file dialog, the password dialog and
 // the help window.
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/core/Help.h"
 #include "ui/core/UF_GESLO.h"
 #include "ui/core/UF_MAIN.h"
@@ -38,10 +37,14 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
         const char* caption;
         bool visible;
     } items[] = {
-        {"Uvozpodatkov1", "Uvoz podatkov", true}, {"Izvozpodatkov1", "Izvoz podatkov", true},
-        {"N3", "Nastavitve", true},               {"Izhod1", "Izhod", true},
-        {"Analize1", "Analize", true},            {"Pregleduencev1", "Pregled učencev", true},
-        {"N2", "", false},                        {"Primerjalneanalize1", "Primerjalne analize", false},
+        {"Uvozpodatkov1", "Uvoz podatkov", true},
+        {"Izvozpodatkov1", "Izvoz podatkov", true},
+        {"N3", "Nastavitve", true},
+        {"Izhod1", "Izhod", true},
+        {"Analize1", "Analize", true},
+        {"Pregleduencev1", "Pregled učencev", true},
+        {"N2", "", false},
+        {"Primerjalneanalize1", "Primerjalne analize", false},
         {"Vnosuencev1", "Vnos učencev", true},
     };
     for (const Item& item : items) {

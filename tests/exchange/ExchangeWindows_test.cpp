@@ -1,10 +1,9 @@
 // The pupil matching dialog and the archive import window, driven as a user
 // would: the buttons, the close box, the password box, and the shipped demo
 // archive imported through the window.
-#include "ExchangeFixtures.h"
 #include "core/Errors.h"
 #include "exchange/ImportEngine.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TestData.h"
 #include "ui/Program.h"
 #include "ui/core/ErrorDisplay.h"
 #include "ui/core/UF_MAIN.h"
@@ -107,14 +106,11 @@ TEST(PupilMatchingDialog, Answers)
     EXPECT_EQ(dialog.choose(candidates()), std::nullopt);
 }
 
-class ArchiveWindow : public ::testing::Test
+class ArchiveWindow : public ::testing::Test, protected TestSchool
 {
 protected:
-    void SetUp() override { dm = folder.openDataModule(prompter); }
+    ArchiveWindow() : TestSchool(TestFolder::Norms::Default) {}
 
-    TestFolder folder{TestFolder::Norms::Default};
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     TF_MERILEC merilec;
 };
 
@@ -169,19 +165,17 @@ TEST_F(ArchiveWindow, ImportsTheDemoArchiveAfterAWrongPassword)
         records += member.summary.recordsRead;
         EXPECT_EQ(member.summary.recordsSkipped(), 0) << member.storedName.toStdString();
     }
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), records);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), records);
     // pupils come back year after year: far fewer pupils than yearly records
-    EXPECT_LT(countRows(*dm, QStringLiteral("T_UCENEC")), records / 2);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=4321")), 6 * 9 * 2);
-    EXPECT_GT(
-        countRows(*dm, QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK LIKE '%č%' OR IME LIKE '%ž%'")),
-        0);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST"), QStringLiteral("XT IS NOT NULL")),
-              countRows(*dm, QStringLiteral("T_VREDNOST"),
-                        QStringLiteral(
-                            "DPR IS NOT NULL AND SDM IS NOT NULL AND PON IS NOT NULL AND DT IS NOT NULL "
-                            "AND PRE IS NOT NULL AND VZG IS NOT NULL AND T60 IS NOT NULL AND T600 IS NOT "
-                            "NULL")));
+    EXPECT_LT(count(QStringLiteral("T_UCENEC")), records / 2);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=4321")), 6 * 9 * 2);
+    EXPECT_GT(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK LIKE '%č%' OR IME LIKE '%ž%'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("T_VREDNOST"), QStringLiteral("XT IS NOT NULL")),
+        count(QStringLiteral("T_VREDNOST"),
+              QStringLiteral("DPR IS NOT NULL AND SDM IS NOT NULL AND PON IS NOT NULL AND DT IS NOT NULL "
+                             "AND PRE IS NOT NULL AND VZG IS NOT NULL AND T60 IS NOT NULL AND T600 IS NOT "
+                             "NULL")));
 }
 
 TEST_F(ArchiveWindow, AnErrorKeepsTheWindowOpen)

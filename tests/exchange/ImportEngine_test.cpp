@@ -1,10 +1,12 @@
 // The import engine: class runs, the already-imported question and the
 // replacement in one transaction, pupil matching, scoring and XT, and the
 // records that get no results row.
-#include "ExchangeFixtures.h"
 #include "core/Errors.h"
+#include "core/Formats.h"
 #include "exchange/ImportEngine.h"
-#include "support/ScriptedPrompter.h"
+#include "exchange/ResultsString.h"
+#include "support/RecordingProgress.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -15,42 +17,21 @@ using namespace gibomer::test;
 
 namespace {
 
-class ImportEngine : public ::testing::Test
+class ImportEngine : public ::testing::Test, protected TestSchool
 {
 protected:
-    void SetUp() override
-    {
-        writeIdentityNorms(folder);
-        dm = folder.openDataModule(prompter);
-    }
+    void SetUp() override { normFile(identityNorms()); }
 
     ImportSummary import(const QString& caption = QString())
     {
         return ImportStagedRecords(*dm, progress, caption);
     }
 
-    QVariant value(const QString& sql, const SqlParams& params = {}) { return scalar(dm->db(), sql, params); }
-
-    int addPupil(const QString& priimek, const QString& ime, const QString& rojstvo)
+    // A result of an earlier year in another school's class.
+    void addHistory(int pupilId, int leto, int razred, int atv)
     {
-        const int id = dm->NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC"));
-        execSql(dm->db(),
-                QStringLiteral(
-                    "INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL) VALUES (:p1,:p2,:p3,:p4,1)"),
-                {{":p1", id}, {":p2", priimek}, {":p3", ime}, {":p4", rojstvo}});
-        return id;
-    }
-
-    void addHistory(int pupil, int leto, int razred, int atv)
-    {
-        const int cls = dm->NextId(QStringLiteral("ID_MERITEV"), QStringLiteral("T_MERITEV"));
-        execSql(dm->db(),
-                QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE,RAZRED,ODDELEK,VRSTA) "
-                               "VALUES (:p1,99,:p2,:p3,'B',9)"),
-                {{":p1", cls}, {":p2", leto}, {":p3", razred}});
-        execSql(dm->db(),
-                QStringLiteral("INSERT INTO T_VREDNOST (ID_UCENEC,ID_MERITEV,ATV) VALUES (:p1,:p2,:p3)"),
-                {{":p1", pupil}, {":p2", cls}, {":p3", atv}});
+        const int cls = group({.leto = leto, .razred = razred, .oddelek = "B", .sola = 99});
+        results(pupilId, cls, {{"ATV", atv}});
     }
 
     QStringList bazaFiles(const QString& pattern)
@@ -58,9 +39,6 @@ protected:
         return QDir(folder.baza()).entryList({pattern}, QDir::Files);
     }
 
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     RecordingProgress progress;
 };
 
@@ -97,12 +75,12 @@ TEST_F(ImportEngine, OneClassRowPerRunAndTheProgressWindow)
     EXPECT_EQ(summary.classesAdded, 4);
     EXPECT_EQ(summary.pupilsAdded, 31);
     EXPECT_EQ(summary.resultsWritten, 31);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 4);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 31);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV"), QStringLiteral("RAZRED=5 AND ODDELEK='A'")), 2);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV"),
-                        QStringLiteral("ID_SOLA=1234 AND LETO_MERITVE=2005 AND VRSTA=9")),
-              4);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 4);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 31);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("RAZRED=5 AND ODDELEK='A'")), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=1234 AND LETO_MERITVE=2005 AND VRSTA=9")),
+        4);
     // each results row sits in its own record's class
     EXPECT_EQ(value(QStringLiteral("SELECT m.RAZRED || m.ODDELEK FROM T_VREDNOST v JOIN T_UCENEC u ON "
                                    "u.ID_UCENEC=v.ID_UCENEC JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV "
@@ -226,7 +204,7 @@ TEST_F(ImportEngine, ReimportAsksAndReplacesWithABackup)
 {
     stage(*dm, threeClasses());
     import();
-    const int pupils = countRows(*dm, QStringLiteral("T_UCENEC"));
+    const int pupils = count(QStringLiteral("T_UCENEC"));
     // another school's year and another year of this school stay untouched
     Staged other;
     other.sola = 777;
@@ -248,15 +226,14 @@ TEST_F(ImportEngine, ReimportAsksAndReplacesWithABackup)
     EXPECT_TRUE(summary.replaced);
     EXPECT_EQ(summary.pupilsReused, 30);
     EXPECT_EQ(summary.pupilsAdded, 0);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC")), pupils + 2);
-    EXPECT_EQ(
-        countRows(*dm, QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=1234 AND LETO_MERITVE=2005")), 3);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 32);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=777")), 1);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV"), QStringLiteral("LETO_MERITVE=2004")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), pupils + 2);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=1234 AND LETO_MERITVE=2005")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 32);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=777")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("LETO_MERITVE=2004")), 1);
     // no results row points to a deleted class
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST"),
-                        QStringLiteral("ID_MERITEV NOT IN (SELECT ID_MERITEV FROM T_MERITEV)")),
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST"),
+                    QStringLiteral("ID_MERITEV NOT IN (SELECT ID_MERITEV FROM T_MERITEV)")),
               0);
 
     // the backup holds the database as it was before the delete
@@ -283,9 +260,9 @@ TEST_F(ImportEngine, NoToTheQuestionWritesNothing)
     prompter.expectConfirm({}, false);
     progress = RecordingProgress();
     EXPECT_THROW(import(), SilentAbort);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC")), 30);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 30);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 30);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 30);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 3);
     EXPECT_TRUE(bazaFiles(QStringLiteral("gmr-kopija-*.mdb")).isEmpty());
     EXPECT_FALSE(progress.shown);
 }
@@ -295,17 +272,17 @@ TEST_F(ImportEngine, ARunThatFailsLeavesTheOldYearWhole)
     stage(*dm, threeClasses());
     import();
     // the database gives up the whole transaction on the 20th new record
-    execSql(dm->db(), QStringLiteral("CREATE TRIGGER fail_run BEFORE INSERT ON T_VREDNOST "
-                                     "WHEN (SELECT COUNT(*) FROM T_VREDNOST) >= 19 "
-                                     "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"));
+    exec(QStringLiteral("CREATE TRIGGER fail_run BEFORE INSERT ON T_VREDNOST "
+                        "WHEN (SELECT COUNT(*) FROM T_VREDNOST) >= 19 "
+                        "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"));
     stage(*dm, threeClasses());
     prompter.expectConfirm({}, true);
     progress = RecordingProgress();
     EXPECT_THROW(import(), DbError);
     EXPECT_FALSE(progress.visible);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 30);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 3);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC")), 30);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 30);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 30);
     EXPECT_EQ(bazaFiles(QStringLiteral("gmr-kopija-*.mdb")).size(), 1);
 }
 
@@ -317,8 +294,8 @@ TEST_F(ImportEngine, AFailingRecordKeepsWhatItWrote)
     records[1].meritve = QStringLiteral("14,5") + records[1].meritve.mid(4);
     records[2].priimek = QStringLiteral("BAZA");
     records[2].meritve = QStringLiteral("9999") + records[2].meritve.mid(4);
-    execSql(dm->db(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON T_VREDNOST WHEN NEW.ATV = 9999 "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON T_VREDNOST WHEN NEW.ATV = 9999 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     stage(*dm, records);
     const ImportSummary summary = import();
 
@@ -330,14 +307,14 @@ TEST_F(ImportEngine, AFailingRecordKeepsWhatItWrote)
     EXPECT_EQ(summary.skipped[1].index, 2);
     EXPECT_TRUE(summary.skipped[1].reason.contains(QStringLiteral("refused")));
     // the pupils and the class of the skipped records are written
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC")), 3);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 1);
 }
 
 TEST_F(ImportEngine, FindingPupilsAgain)
 {
-    const int kosir = addPupil(QStringLiteral("Košir"), QStringLiteral("Žan"), QStringLiteral("1995-03-05"));
-    addPupil(QStringLiteral("NOVAK"), QStringLiteral("ANA"), QStringLiteral("1996-03-05"));
+    const int kosir = pupil({.priimek = "Košir", .ime = "Žan", .rojstvo = "1995-03-05", .spol = Girl});
+    pupil({.priimek = "NOVAK", .ime = "ANA", .rojstvo = "1996-03-05", .spol = Girl});
 
     std::vector<Staged> records(3);
     records[0].priimek = QStringLiteral("KOŠIR"); // the database's comparison ignores case
@@ -349,18 +326,16 @@ TEST_F(ImportEngine, FindingPupilsAgain)
     const ImportSummary summary = import();
     EXPECT_EQ(summary.pupilsReused, 1);
     EXPECT_EQ(summary.pupilsAdded, 2);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST"), QStringLiteral("ID_UCENEC=%1").arg(kosir)), 1);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='NOVAK'")), 2);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST"), QStringLiteral("ID_UCENEC=%1").arg(kosir)), 1);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='NOVAK'")), 2);
     EXPECT_EQ(FindPupil(*dm, QString(), QStringLiteral("ŽAN"), serialFromDate(QDate(1995, 3, 5))), 0);
 }
 
 TEST_F(ImportEngine, SeveralCandidatesGoToTheMatchingDialog)
 {
-    const int first =
-        addPupil(QStringLiteral("HORVAT"), QStringLiteral("MAJA"), QStringLiteral("1995-03-05"));
-    const int second =
-        addPupil(QStringLiteral("HORVAT"), QStringLiteral("MAJA"), QStringLiteral("1995-03-05"));
-    addPupil(QStringLiteral("HORVAT"), QStringLiteral("MAJA"), QStringLiteral("1997-01-01"));
+    const int first = pupil({.priimek = "HORVAT", .ime = "MAJA", .rojstvo = "1995-03-05", .spol = Girl});
+    const int second = pupil({.priimek = "HORVAT", .ime = "MAJA", .rojstvo = "1995-03-05", .spol = Girl});
+    pupil({.priimek = "HORVAT", .ime = "MAJA", .rojstvo = "1997-01-01", .spol = Girl});
     addHistory(first, 2003, 3, 1301);
     addHistory(first, 2004, 4, 1352);
     addHistory(second, 2003, 3, 1288);
@@ -399,7 +374,7 @@ TEST_F(ImportEngine, SeveralCandidatesGoToTheMatchingDialog)
     prompter.expectChoosePupil(std::nullopt);
     const ImportSummary summary = import();
     EXPECT_EQ(summary.pupilsAdded, 1);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='HORVAT'")), 4);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='HORVAT'")), 4);
 }
 
 TEST_F(ImportEngine, MissingNormsAreReportedOncePerYear)
@@ -416,12 +391,12 @@ TEST_F(ImportEngine, MissingNormsAreReportedOncePerYear)
     const ImportSummary summary = import();
     EXPECT_EQ(summary.yearsWithoutNorms, QList<int>({2005, 2006}));
     EXPECT_EQ(summary.recordsSkipped(), 5);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 0);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_UCENEC")), 5);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 0);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 5);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 1);
 
     // with Tnorme2006.dat alone, 2006 and year 0 (which looks upward) are scored
-    writeIdentityNorms(folder, QStringLiteral("Tnorme2006.dat"));
+    normFile(identityNorms(), QStringLiteral("Tnorme2006.dat"));
     records[0].leto = 0;
     records[0].sola = 55;
     stage(*dm, {records[0], records[4]});
@@ -441,17 +416,16 @@ TEST_F(ImportEngine, EmptyTableAndEmptyClassKey)
     const ImportSummary first = import();
     // the first record's empty class key equals the initial one: no class row
     EXPECT_EQ(first.classesAdded, 0);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 0);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT ID_MERITEV FROM T_VREDNOST")).toInt(), 0);
 
-    execSql(dm->db(),
-            QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE) VALUES (50,0,0)"));
+    exec(QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE) VALUES (50,0,0)"));
     dm->RxMMeritve().clear();
     progress = RecordingProgress();
     const ImportSummary empty = import(); // nothing to put in place of the old ones: no question
     EXPECT_EQ(empty.recordsRead, 0);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_VREDNOST")), 1);
-    EXPECT_EQ(countRows(*dm, QStringLiteral("T_MERITEV")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 1);
     EXPECT_EQ(progress.range, 0);
     EXPECT_TRUE(progress.shown);
     EXPECT_FALSE(progress.visible);

@@ -5,8 +5,7 @@
 #include "core/Sql.h"
 #include "exchange/ClassWorkbook.h"
 #include "exchange/StagingTable.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include "support/QStringPrinting.h"
 #include <QDate>
@@ -31,12 +30,6 @@ std::vector<WorkbookSheet> sheetsNamed(const QStringList& names)
     for (const QString& n : names)
         sheets.emplace_back(n);
     return sheets;
-}
-
-void addClass(TDM& dm, int id, int sola, int leto, int razred, const QString& oddelek, int vrsta = 1)
-{
-    execSql(dm.db(), QStringLiteral("INSERT INTO T_MERITEV VALUES (:p1,:p2,:p3,:p4,:p5,:p6)"),
-            {{":p1", id}, {":p2", sola}, {":p3", leto}, {":p4", razred}, {":p5", oddelek}, {":p6", vrsta}});
 }
 
 QString thisYear()
@@ -173,19 +166,18 @@ TEST(ClassWorkbookStaging, NamesFarBelowTheLastPupilRowAreReported)
 
 TEST(CreateClassWorkbook, OneSheetPerClassInReverseOrderWithTheHeader)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    addClass(*dm, 1, 10, 2005, 6, QStringLiteral("A"));
-    addClass(*dm, 2, 10, 2005, 5, QStringLiteral("B"));
-    addClass(*dm, 3, 10, 2005, 5, QStringLiteral("A"));
-    addClass(*dm, 4, 11, 2005, 7, QStringLiteral("C"), 0);
-    addClass(*dm, 5, 10, 2006, 8, QStringLiteral("A"));
-    const QString path = folder.path() + QStringLiteral("/razredi");
-    prompter.expectInput(QStringLiteral("Vpis leta meritve"), QStringLiteral("2005")).expectSaveFile(path);
+    TestSchool school;
+    school.group({.id = 1, .leto = 2005, .razred = 6, .oddelek = "A", .vrsta = 1, .sola = 10});
+    school.group({.id = 2, .leto = 2005, .razred = 5, .oddelek = "B", .vrsta = 1, .sola = 10});
+    school.group({.id = 3, .leto = 2005, .razred = 5, .oddelek = "A", .vrsta = 1, .sola = 10});
+    school.group({.id = 4, .leto = 2005, .razred = 7, .oddelek = "C", .vrsta = 0, .sola = 11});
+    school.group({.id = 5, .leto = 2006, .razred = 8, .oddelek = "A", .vrsta = 1, .sola = 10});
+    const QString path = school.folder.path() + QStringLiteral("/razredi");
+    school.prompter.expectInput(QStringLiteral("Vpis leta meritve"), QStringLiteral("2005"))
+        .expectSaveFile(path);
 
-    EXPECT_EQ(CreateClassWorkbook(*dm), path + QStringLiteral(".xlsx"));
-    EXPECT_EQ(prompter.lastProposedText, thisYear());
+    EXPECT_EQ(CreateClassWorkbook(*school.dm), path + QStringLiteral(".xlsx"));
+    EXPECT_EQ(school.prompter.lastProposedText, thisYear());
     const auto sheets = readWorkbook(path + QStringLiteral(".xlsx"));
     QStringList names;
     for (const auto& s : sheets)
@@ -203,13 +195,16 @@ TEST(CreateClassWorkbook, OneSheetPerClassInReverseOrderWithTheHeader)
 
 TEST(CreateClassWorkbook, StopsWithAMessageAndWritesNothing)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    addClass(*dm, 1, 10, 2005, 5, QStringLiteral("A"));
-    addClass(*dm, 2, 11, 2005, 5, QStringLiteral("a")); // another school: the same sheet name
-    addClass(*dm, 3, 10, 2006, 5, QStringLiteral("A"));
-    addClass(*dm, 5, 10, 2008, 5, QStringLiteral("A/B"));
+    TestSchool school;
+    school.group({.id = 1, .leto = 2005, .razred = 5, .oddelek = "A", .vrsta = 1, .sola = 10});
+    school.group({.id = 2,
+                  .leto = 2005,
+                  .razred = 5,
+                  .oddelek = "a",
+                  .vrsta = 1,
+                  .sola = 11}); // another school: the same sheet name
+    school.group({.id = 3, .leto = 2006, .razred = 5, .oddelek = "A", .vrsta = 1, .sola = 10});
+    school.group({.id = 5, .leto = 2008, .razred = 5, .oddelek = "A/B", .vrsta = 1, .sola = 10});
 
     const std::pair<std::optional<QString>, const char*> cases[] = {
         {QStringLiteral("2007"),
@@ -221,16 +216,21 @@ TEST(CreateClassWorkbook, StopsWithAMessageAndWritesNothing)
          "Oddelek '5 A/B' leta 2008 ne more dati imena lista (ime lista ne sme vsebovati znaka /)"},
     };
     for (const auto& [answer, message] : cases) {
-        prompter.expectInput(QStringLiteral("Vpis leta meritve"), answer)
+        school.prompter.expectInput(QStringLiteral("Vpis leta meritve"), answer)
             .allowMessages(QString::fromUtf8(message));
-        EXPECT_THROW(CreateClassWorkbook(*dm), SilentAbort) << answer->toStdString();
-        EXPECT_TRUE(prompter.asked.last().startsWith(QString::fromUtf8(message)))
-            << prompter.asked.last().toStdString();
+        EXPECT_THROW(CreateClassWorkbook(*school.dm), SilentAbort) << answer->toStdString();
+        EXPECT_TRUE(school.prompter.asked.last().startsWith(QString::fromUtf8(message)))
+            << school.prompter.asked.last().toStdString();
     }
     // Cancel keeps the proposed year; the user then cancels the save dialog.
     if (QDate::currentDate().year() != 2006)
-        addClass(*dm, 4, 10, QDate::currentDate().year(), 5, QStringLiteral("A"));
-    prompter.expectInput(QStringLiteral("Vpis leta meritve"), std::nullopt).expectSaveFile(QString());
-    EXPECT_EQ(CreateClassWorkbook(*dm), QString());
-    EXPECT_TRUE(prompter.done());
+        school.group({.id = 4,
+                      .leto = QDate::currentDate().year(),
+                      .razred = 5,
+                      .oddelek = "A",
+                      .vrsta = 1,
+                      .sola = 10});
+    school.prompter.expectInput(QStringLiteral("Vpis leta meritve"), std::nullopt).expectSaveFile(QString());
+    EXPECT_EQ(CreateClassWorkbook(*school.dm), QString());
+    EXPECT_TRUE(school.prompter.done());
 }

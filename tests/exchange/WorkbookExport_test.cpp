@@ -3,8 +3,8 @@
 #include "core/Errors.h"
 #include "core/Sql.h"
 #include "exchange/Export.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
+#include "support/ui/Screenshots.h"
 #include "ui/Program.h"
 #include "ui/core/UF_MAIN.h"
 #include "ui/exchange/UF_IZVOZ.h"
@@ -22,27 +22,10 @@ using namespace gibomer::test;
 
 namespace {
 
-void addClass(TDM& dm, int id, int leto, int razred, const QString& oddelek)
+// ATV, ATT and T600 given, ATVT 55 and XT 51.5; the others NULL.
+ResultValues exported(double atv, double att, double t600)
 {
-    execSql(dm.db(), QStringLiteral("INSERT INTO T_MERITEV VALUES (:p1,10,:p2,:p3,:p4,1)"),
-            {{":p1", id}, {":p2", leto}, {":p3", razred}, {":p4", oddelek}});
-}
-
-void addPupil(TDM& dm, int id, const QString& priimek, const QString& ime, const QVariant& rojstvo, int spol)
-{
-    execSql(dm.db(),
-            QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL) VALUES "
-                           "(:p1,:p2,:p3,:p4,:p5)"),
-            {{":p1", id}, {":p2", priimek}, {":p3", ime}, {":p4", rojstvo}, {":p5", spol}});
-}
-
-// ATV, ATT and T600 given; the others NULL.
-void addResults(TDM& dm, int pupil, int group, double atv, double att, double t600)
-{
-    execSql(dm.db(),
-            QStringLiteral("INSERT INTO T_VREDNOST (ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,T600,XT) VALUES "
-                           "(:p1,:p2,:p3,55,:p4,:p5,51.5)"),
-            {{":p1", pupil}, {":p2", group}, {":p3", atv}, {":p4", att}, {":p5", t600}});
+    return {{"ATV", atv}, {"ATVT", 55}, {"ATT", att}, {"T600", t600}, {"XT", 51.5}};
 }
 
 QString row(const WorkbookSheet& sheet, int r)
@@ -55,27 +38,23 @@ QString row(const WorkbookSheet& sheet, int r)
 
 // A year with two groups: 5 A with four pupils (and a results row whose
 // pupil is gone), 6 B without results rows; and a group of another year.
-struct ExportYearFixture
+struct ExportYearFixture : TestSchool
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm = folder.openDataModule(prompter);
-
     ExportYearFixture()
     {
-        addClass(*dm, 1, 2005, 5, QStringLiteral("A"));
-        addClass(*dm, 2, 2005, 6, QStringLiteral("B"));
-        addClass(*dm, 3, 2006, 6, QStringLiteral("A"));
-        addPupil(*dm, 1, QStringLiteral("Žagar"), QStringLiteral("Eva"), QStringLiteral("1994-03-05"), 1);
-        addPupil(*dm, 2, QStringLiteral("Novak"), QStringLiteral("Jan"), QStringLiteral("1994-12-31"), 0);
-        addPupil(*dm, 3, QStringLiteral("Ambrož"), QStringLiteral("Ana"), QVariant(), 1);
-        addPupil(*dm, 4, QStringLiteral("Novak"), QStringLiteral("Aleš"), QStringLiteral("1899-12-30"), 0);
-        addResults(*dm, 1, 1, 1452, 12.5, 210);
-        addResults(*dm, 2, 1, 1500, 40, 199);
-        addResults(*dm, 3, 1, 1399, 38, 220);
-        addResults(*dm, 4, 1, 1420, 41, 205);
-        addResults(*dm, 99, 1, 1, 1, 1); // its pupil is missing
-        addResults(*dm, 1, 3, 1460, 44, 200);
+        group({.id = 1, .leto = 2005, .razred = 5, .oddelek = "A", .vrsta = 1, .sola = 10});
+        group({.id = 2, .leto = 2005, .razred = 6, .oddelek = "B", .vrsta = 1, .sola = 10});
+        group({.id = 3, .leto = 2006, .razred = 6, .oddelek = "A", .vrsta = 1, .sola = 10});
+        pupil({.id = 1, .priimek = "Žagar", .ime = "Eva", .rojstvo = "1994-03-05", .spol = Girl});
+        pupil({.id = 2, .priimek = "Novak", .ime = "Jan", .rojstvo = "1994-12-31", .spol = Boy});
+        pupil({.id = 3, .priimek = "Ambrož", .ime = "Ana", .rojstvo = {}, .spol = Girl});
+        pupil({.id = 4, .priimek = "Novak", .ime = "Aleš", .rojstvo = "1899-12-30", .spol = Boy});
+        results(1, 1, exported(1452, 12.5, 210));
+        results(2, 1, exported(1500, 40, 199));
+        results(3, 1, exported(1399, 38, 220));
+        results(4, 1, exported(1420, 41, 205));
+        results(99, 1, exported(1, 1, 1)); // its pupil is missing
+        results(1, 3, exported(1460, 44, 200));
     }
 };
 
@@ -120,7 +99,7 @@ TEST(ExportYear, WritesWhereTheUserChoosesOrStopsWithAMessage)
     f.prompter.allowMessages(QStringLiteral("Za leto 2007 ni vnešenih oddelkov"));
     EXPECT_THROW(ExportYear(*f.dm, 2007, false), SilentAbort);
 
-    addClass(*f.dm, 4, 2005, 5, QStringLiteral("a"));
+    f.group({.id = 4, .leto = 2005, .razred = 5, .oddelek = "a", .vrsta = 1, .sola = 10});
     f.prompter.allowMessages(QStringLiteral("Za leto 2005 sta vpisana dva oddelka z imenom '5 "));
     EXPECT_THROW(ExportYear(*f.dm, 2005, false), SilentAbort);
     EXPECT_TRUE(f.prompter.done());
@@ -143,7 +122,7 @@ TEST(TF_IZVOZ, ExportsTheChosenYearAndOpensTheWorkbook)
     EXPECT_EQ(readWorkbook(opened[0])[1].cell(5, 6), QString());
 
     window.resize(window.sizeHint());
-    window.grab().save(QStringLiteral("/tmp/TF_IZVOZ.png"));
+    saveScreenshot(window, QStringLiteral("TF_IZVOZ"));
 }
 
 TEST(CurrentSchoolYear, NamedByTheYearInWhichItEnds)
@@ -167,5 +146,5 @@ TEST(ProgramWiring, ExportMenuItemAndTheEntryWindowsWorkbookButtons)
     EXPECT_EQ(create->text(), QStringLiteral("Kreiraj Excel"));
     EXPECT_EQ(import->text(), QStringLiteral("Uvoz iz Excela"));
     program.vnosu()->resize(1000, 700);
-    program.vnosu()->grab().save(QStringLiteral("/tmp/TF_VNOSU_workbook.png"));
+    saveScreenshot(*program.vnosu(), QStringLiteral("TF_VNOSU_workbook"));
 }

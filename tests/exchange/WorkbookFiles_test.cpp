@@ -2,7 +2,7 @@
 // program in both formats, hand-made packages for the value kinds that
 // program does not write, and files that are not sound workbooks.
 #include "exchange/Workbook.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include "support/QStringPrinting.h"
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -53,21 +52,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A ZIP with the given members, for packages no spreadsheet program writes.
-void writeZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& members)
-{
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    std::vector<QByteArray> keep;
-    for (const auto& [name, data] : members) {
-        keep.push_back(data);
-        zip_source_t* source = zip_source_buffer(zip, keep.back().constData(), keep.back().size(), 0);
-        ASSERT_GE(zip_file_add(zip, name, source, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
 }
 
 const QByteArray Rels = R"(<?xml version="1.0"?>
@@ -186,11 +170,11 @@ TEST(XlsxReader, ValueKindsAPackageMayHold)
     rels.replace(
         "</Relationships>",
         R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
-    writeZip(path, {{"_rels/.rels", Rels},
-                    {"xl/workbook.xml", WorkbookXml},
-                    {"xl/_rels/workbook.xml.rels", rels},
-                    {"xl/sharedStrings.xml", shared},
-                    {"xl/worksheets/s.xml", sheet}});
+    ASSERT_TRUE(writeZip(path, {{"_rels/.rels", Rels},
+                                {"xl/workbook.xml", WorkbookXml},
+                                {"xl/_rels/workbook.xml.rels", rels},
+                                {"xl/sharedStrings.xml", shared},
+                                {"xl/worksheets/s.xml", sheet}}));
     const auto sheets = readWorkbook(path);
     ASSERT_EQ(sheets.size(), 1u);
     const WorkbookSheet& s = sheets[0];
@@ -260,14 +244,15 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
     }
 
     const QString document = dir.filePath(QStringLiteral("document.xlsx"));
-    writeZip(document, {{"word/document.xml", "<document/>"}});
+    ASSERT_TRUE(writeZip(document, {{"word/document.xml", "<document/>"}}));
     EXPECT_TRUE(readError(document).contains(QStringLiteral("ni delovni zvezek")));
 
     const QString badXml = dir.filePath(QStringLiteral("badxml.xlsx"));
-    writeZip(badXml, {{"_rels/.rels", Rels},
-                      {"xl/workbook.xml", WorkbookXml},
-                      {"xl/_rels/workbook.xml.rels", WorkbookRels},
-                      {"xl/worksheets/s.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></row>"}});
+    ASSERT_TRUE(
+        writeZip(badXml, {{"_rels/.rels", Rels},
+                          {"xl/workbook.xml", WorkbookXml},
+                          {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                          {"xl/worksheets/s.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></row>"}}));
     EXPECT_TRUE(readError(badXml).contains(QStringLiteral("je poškodovan")));
 
     // Rows past the last one a sheet can have, given or counted on from the
@@ -276,11 +261,11 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
                              R"(<row r="1048577"><c><v>1</v></c></row>)",
                              R"(<row r="1048576"><c><v>1</v></c></row><row><c><v>2</v></c></row>)"}) {
         const QString path = dir.filePath(QStringLiteral("far.xlsx"));
-        writeZip(path, {{"_rels/.rels", Rels},
-                        {"xl/workbook.xml", WorkbookXml},
-                        {"xl/_rels/workbook.xml.rels", WorkbookRels},
-                        {"xl/worksheets/s.xml",
-                         QByteArray("<worksheet><sheetData>") + rows + "</sheetData></worksheet>"}});
+        ASSERT_TRUE(writeZip(path, {{"_rels/.rels", Rels},
+                                    {"xl/workbook.xml", WorkbookXml},
+                                    {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                                    {"xl/worksheets/s.xml", QByteArray("<worksheet><sheetData>") + rows +
+                                                                "</sheetData></worksheet>"}}));
         EXPECT_TRUE(readError(path).contains(QStringLiteral("je poškodovan"))) << rows;
     }
 

@@ -3,11 +3,11 @@
 #include "core/Errors.h"
 #include "core/Progress.h"
 #include "core/Sql.h"
+#include "core/TestTables.h"
 #include "exchange/ClassWorkbook.h"
 #include "exchange/ClassWorkbookImport.h"
 #include "exchange/Export.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include "support/QStringPrinting.h"
 #include <QFile>
@@ -22,60 +22,45 @@ namespace {
 
 const QString ImportCaption = QStringLiteral("Vpis leta meritev za uvoz");
 
-struct SchoolYear
+struct SchoolYear : TestSchool
 {
-    TestFolder folder{TestFolder::Norms::Default};
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm = folder.openDataModule(prompter);
     NoProgress progress;
 
-    SchoolYear()
+    SchoolYear() : TestSchool(TestFolder::Norms::Default)
     {
-        const char* classes[][3] = {{"1", "5", "A"}, {"2", "6", "B"}};
-        for (const auto& c : classes) {
-            execSql(dm->db(), QStringLiteral("INSERT INTO T_MERITEV VALUES (:p1,10,2005,:p2,:p3,1)"),
-                    {{":p1", c[0]}, {":p2", c[1]}, {":p3", c[2]}});
-        }
-        struct Pupil
+        group({.id = 1, .leto = 2005, .razred = 5, .oddelek = "A", .vrsta = 1, .sola = 10});
+        group({.id = 2, .leto = 2005, .razred = 6, .oddelek = "B", .vrsta = 1, .sola = 10});
+        struct Row
         {
-            int id;
-            const char *priimek, *ime, *rojstvo;
-            int spol, group;
-            std::vector<QVariant> results; // ATV..T600
+            Pupil pupil;
+            int group;
+            std::vector<QVariant> raw; // ATV..T600
         };
         const QVariant none;
-        const Pupil pupils[] = {
-            {1, "Novak", "Ana", "1994-03-05", 1, 1, {1452, 45, 12, 30, 180, 120, 25, 40, 15, 95, 210}},
-            {2, "Kovač", "Miha", "1994-12-31", 0, 1, {1500, 50, 9, 28, 175, 118, 22, 35, 12, 99, 220}},
-            {3, "Šubic", "Žiga", "1993-01-01", 0, 2, {1610, 52, none, 33, 190, 110, 28, 41, 20, 90, 200}},
-            {4, "Zupan", "Eva", "1993-07-15", 1, 2, {1580, 48, 10, 31, 185, 125, 26, 38, 0, 92, 215}},
+        const Row rows[] = {
+            {{.id = 1, .priimek = "Novak", .ime = "Ana", .rojstvo = "1994-03-05", .spol = Girl},
+             1,
+             {1452, 45, 12, 30, 180, 120, 25, 40, 15, 95, 210}},
+            {{.id = 2, .priimek = "Kovač", .ime = "Miha", .rojstvo = "1994-12-31", .spol = Boy},
+             1,
+             {1500, 50, 9, 28, 175, 118, 22, 35, 12, 99, 220}},
+            {{.id = 3, .priimek = "Šubic", .ime = "Žiga", .rojstvo = "1993-01-01", .spol = Boy},
+             2,
+             {1610, 52, none, 33, 190, 110, 28, 41, 20, 90, 200}},
+            {{.id = 4, .priimek = "Zupan", .ime = "Eva", .rojstvo = "1993-07-15", .spol = Girl},
+             2,
+             {1580, 48, 10, 31, 185, 125, 26, 38, 0, 92, 215}},
         };
-        for (const Pupil& p : pupils) {
-            execSql(dm->db(),
-                    QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL) VALUES "
-                                   "(:p1,:p2,:p3,:p4,:p5)"),
-                    {{":p1", p.id},
-                     {":p2", QString::fromUtf8(p.priimek)},
-                     {":p3", QString::fromUtf8(p.ime)},
-                     {":p4", p.rojstvo},
-                     {":p5", p.spol}});
-            SqlParams params = {{":u", p.id}, {":m", p.group}};
-            QStringList names;
-            for (int i = 0; i < 11; ++i) {
-                names << QStringLiteral(":r%1").arg(i);
-                params.push_back({names.last(), p.results[i]});
-            }
-            execSql(dm->db(),
-                    QStringLiteral(
-                        "INSERT INTO T_VREDNOST (ID_UCENEC,ID_MERITEV,ATV,ATT,AKG,DPR,SDM,PON,DT,PRE,VZG,"
-                        "T60,T600) VALUES (:u,:m,%1)")
-                        .arg(names.join(',')),
-                    params);
+        for (const Row& r : rows) {
+            ResultValues values;
+            for (int test = 1; test <= TestCount; ++test)
+                values[QString::fromLatin1(TestCodes[test])] = r.raw[test - 1];
+            results(pupil(r.pupil), r.group, values);
         }
     }
 
     // Every pupil's raw results of 2005, with the class, in a fixed order.
-    QStringList results() const
+    QStringList rawResults() const
     {
         QStringList rows;
         QSqlQuery q =
@@ -92,10 +77,6 @@ struct SchoolYear
         }
         return rows;
     }
-    int count(const char* table) const
-    {
-        return scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt();
-    }
 };
 
 } // namespace
@@ -103,7 +84,7 @@ struct SchoolYear
 TEST(WorkbookImport, AnExportedYearReadBackGivesTheSamePupilsAndResults)
 {
     SchoolYear year;
-    const QStringList before = year.results();
+    const QStringList before = year.rawResults();
     ASSERT_EQ(before.size(), 4);
     const QString path = year.folder.path() + QStringLiteral("/izvoz.xlsx");
     year.prompter.expectSaveFile(path);
@@ -117,7 +98,7 @@ TEST(WorkbookImport, AnExportedYearReadBackGivesTheSamePupilsAndResults)
     EXPECT_TRUE(year.prompter.lastProposedPath.endsWith(QStringLiteral("/test.xls")));
     EXPECT_EQ(summary->recordsRead, 4);
     EXPECT_EQ(summary->pupilsAdded, 0);
-    EXPECT_EQ(year.results(), before);
+    EXPECT_EQ(year.rawResults(), before);
     EXPECT_EQ(year.count("T_UCENEC"), 4);
     EXPECT_EQ(year.count("T_MERITEV"), 2);
     EXPECT_TRUE(year.prompter.done());
@@ -164,7 +145,7 @@ TEST(WorkbookImport, ABadWorkbookStopsWithItsMessageAndNothingIsWritten)
     const QString fixture = sourcePath(QStringLiteral("tests/exchange/workbooks/entry.xlsx"));
     year.dm->RxMMeritve().clear();
     year.dm->RxMMeritve().insert().setPriimek(QStringLiteral("prej"));
-    const QStringList before = year.results();
+    const QStringList before = year.rawResults();
 
     struct Case
     {
@@ -185,7 +166,7 @@ TEST(WorkbookImport, ABadWorkbookStopsWithItsMessageAndNothingIsWritten)
         year.prompter.expectMessage(c.message);
         EXPECT_THROW(ImportClassWorkbook(*year.dm, year.progress), SilentAbort) << c.message.toStdString();
         EXPECT_EQ(year.dm->RxMMeritve().size(), 1);
-        EXPECT_EQ(year.results(), before);
+        EXPECT_EQ(year.rawResults(), before);
     }
 
     // The user's No to the engine's question writes nothing either.
@@ -196,7 +177,7 @@ TEST(WorkbookImport, ABadWorkbookStopsWithItsMessageAndNothingIsWritten)
         .expectOpenFile(exported)
         .expectConfirm(alreadyImportedQuestion(QStringLiteral("2005")), false);
     EXPECT_THROW(ImportClassWorkbook(*year.dm, year.progress), SilentAbort);
-    EXPECT_EQ(year.results(), before);
+    EXPECT_EQ(year.rawResults(), before);
 
     year.prompter.expectInput(ImportCaption, QStringLiteral("2005")).expectOpenFile(QString());
     EXPECT_EQ(ImportClassWorkbook(*year.dm, year.progress), std::nullopt);

@@ -1,6 +1,8 @@
 // The class register window: adding, correcting and deleting class-year groups.
-#include "EntryFixture.h"
+#include "core/Errors.h"
 #include "records/ClassRegister.h"
+#include "support/TestData.h"
+#include "support/ui/Keys.h"
 #include "ui/records/UF_ODDELKI.h"
 #include "ui/widgets/DataEditors.h"
 
@@ -14,7 +16,7 @@ using namespace gibomer::test;
 
 namespace {
 
-struct RegisterWindow : EntryFixture
+struct RegisterWindow : TestSchool
 {
     std::unique_ptr<TF_ODDELKI> window;
 
@@ -81,7 +83,7 @@ TEST(ClassRegister, CorrectingAndCancelling)
     EXPECT_FALSE(f.dm->A_VNOSO().isEditing());
     EXPECT_FALSE(f.window->Panel8->isEnabled());
 
-    f.addGroup(4, 2002, 3, QStringLiteral("A"));
+    f.group({.id = 4, .leto = 2002, .razred = 3, .oddelek = "A"});
     f.dm->A_VNOSO().close();
     f.dm->A_VNOSO().open();
     EXPECT_EQ(f.window->lLeto->text(), QStringLiteral("2001/")); // follows the row while browsing
@@ -97,13 +99,13 @@ TEST(ClassRegister, CorrectingAndCancelling)
 TEST(ClassRegister, DeletingAGroupWithResultsAsksAboutThem)
 {
     RegisterWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addGroup(2, 2002, 3, QStringLiteral("B"));
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
-    f.addPupil(2, QStringLiteral("ZUPAN"), QStringLiteral("ANA"));
-    f.addResults(1, 1, 1);
-    f.addResults(2, 2, 1);
-    f.addResults(3, 1, 2);
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.group({.id = 2, .leto = 2002, .razred = 3, .oddelek = "B"});
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.pupil({.id = 2, .priimek = "ZUPAN", .ime = "ANA", .vnos = 1});
+    f.results(1, 1, {{"ATV", 150}}, 1);
+    f.results(2, 1, {{"ATV", 150}}, 2);
+    f.results(1, 2, {{"ATV", 150}}, 3);
     f.open();
     ASSERT_EQ(f.dm->A_VNOSO().field(QStringLiteral("ID_MERITEV")).toInt(), 1);
 

@@ -3,9 +3,7 @@
 #include "ui/records/UF_PREGLEDUCENCEV.h"
 
 #include "core/Errors.h"
-#include "records/RankingFixture.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/widgets/DatasetTableModel.h"
 
 #include <QAbstractButton>
@@ -25,24 +23,23 @@ using namespace gibomer::test;
 
 namespace {
 
-class RankingWindow : public ::testing::Test
+class RankingWindow : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
-        const int g6A = addGroup(*dm, 2004, 6, QStringLiteral("A"));
-        const int g7A = addGroup(*dm, 2004, 7, QStringLiteral("A"));
-        const int g6B = addGroup(*dm, 2003, 6, QStringLiteral("B"));
-        auto pupil = [&](const char* priimek, int spol, int group, double t60, double t60t) {
-            addResult(*dm, addPupil(*dm, QString::fromUtf8(priimek), QStringLiteral("X"), spol), group,
-                      {{"T60", t60}, {"T60T", t60t}});
+        const int g6A = group({.leto = 2004, .razred = 6, .oddelek = "A", .vrsta = 1});
+        const int g7A = group({.leto = 2004, .razred = 7, .oddelek = "A", .vrsta = 1});
+        const int g6B = group({.leto = 2003, .razred = 6, .oddelek = "B", .vrsta = 1});
+        auto ranked = [&](const char* priimek, int spol, int groupId, double t60, double t60t) {
+            results(pupil({.priimek = QString::fromUtf8(priimek), .ime = "X", .rojstvo = {}, .spol = spol}),
+                    groupId, {{"T60", t60}, {"T60T", t60t}});
         };
-        pupil("Ana", 1, g6A, 9.1, 60.0);
-        pupil("Bea", 1, g7A, 8.5, 65.0);
-        pupil("Cita", 1, g6A, 10.2, 45.0);
-        pupil("Dan", 0, g6A, 7.9, 72.0);
-        pupil("Eva", 1, g6B, 8.8, 62.0);
+        ranked("Ana", 1, g6A, 9.1, 60.0);
+        ranked("Bea", 1, g7A, 8.5, 65.0);
+        ranked("Cita", 1, g6A, 10.2, 45.0);
+        ranked("Dan", 0, g6A, 7.9, 72.0);
+        ranked("Eva", 1, g6B, 8.8, 62.0);
         window = std::make_unique<TF_PREGLEDUCENCEV>(*dm);
         window->FormShow();
     }
@@ -64,9 +61,6 @@ protected:
         return names;
     }
 
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     std::unique_ptr<TF_PREGLEDUCENCEV> window;
 };
 
@@ -104,7 +98,7 @@ TEST_F(RankingWindow, ShowingRefillsTheListsAndKeepsTheOtherChoices)
     window->lbTest()->setCurrentRow(10);
     window->rgSpolG()->button(1)->setChecked(true);
     window->cbLeto()->setChecked(true);
-    addGroup(*dm, 2005, 9, QStringLiteral("C"));
+    group({.leto = 2005, .razred = 9, .oddelek = "C", .vrsta = 1});
 
     window->show();
     EXPECT_EQ(window->lbRazred()->count(), 4);

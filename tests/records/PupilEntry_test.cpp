@@ -1,8 +1,10 @@
 // The pupil and results entry window driven through its buttons and editors.
-#include "EntryFixture.h"
+#include "core/Errors.h"
 #include "records/PupilEntry.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
+#include "support/TestData.h"
+#include "support/ui/Keys.h"
 #include "ui/records/UF_ODDELKI.h"
 #include "ui/records/UF_VNOSU.h"
 #include "ui/widgets/DataEditors.h"
@@ -21,7 +23,7 @@ using namespace gibomer::test;
 
 namespace {
 
-struct EntryWindow : EntryFixture
+struct EntryWindow : TestSchool
 {
     std::unique_ptr<TF_VNOSU> window;
 
@@ -45,7 +47,7 @@ struct EntryWindow : EntryFixture
 TEST(PupilEntry, AddsAndCorrectsAPupilEnteredByHand)
 {
     EntryWindow f;
-    f.addPupil(7, QStringLiteral("UVOŽEN"), QStringLiteral("UČENEC"), QVariant()); // imported: not listed
+    f.pupil({.id = 7, .priimek = "UVOŽEN", .ime = "UČENEC"}); // imported: not listed
     f.open();
     EXPECT_EQ(f.dm->A_VNOSU().rowCount(), 0);
     EXPECT_FALSE(f.window->Panel6->isEnabled());
@@ -101,7 +103,7 @@ TEST(PupilEntry, AddsAndCorrectsAPupilEnteredByHand)
 TEST(PupilEntry, CancellingANewPupilOnAnEmptyListLeavesTheWindowUsable)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
     f.open();
     Dataset& pupils = f.dm->A_VNOSU();
     // The editors read the current row on every signal; it must be a row.
@@ -167,14 +169,14 @@ TEST(PupilEntry, BirthDateReadsTwoDigitYearsFrom1950)
 TEST(PupilEntry, RefusalsLeaveTheDataAndTheStateAlone)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
     f.open();
     f.prompter.expectMessage(PupilEntry::NoPupilText);
     f.pupilButton(NavAction::Edit)->click();
     EXPECT_EQ(f.dm->A_VNOSU().state(), Dataset::State::Browse);
     EXPECT_FALSE(f.window->Panel6->isEnabled());
 
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
     f.window->hide();
     f.window->show(); // the lists are read again on every showing
     ASSERT_EQ(f.dm->A_VNOSU().rowCount(), 1);
@@ -184,7 +186,7 @@ TEST(PupilEntry, RefusalsLeaveTheDataAndTheStateAlone)
     EXPECT_EQ(f.dm->A_VNOSV().state(), Dataset::State::Browse);
     EXPECT_FALSE(f.window->wwDBGrid2->isEnabled());
 
-    f.addResults(5, 1, 1);
+    f.results(1, 1, {{"ATV", 150}}, 5);
     f.window->hide();
     f.window->show();
     ASSERT_EQ(f.dm->A_VNOSV().rowCount(), 1);
@@ -198,7 +200,7 @@ TEST(PupilEntry, RefusalsLeaveTheDataAndTheStateAlone)
 TEST(PupilEntry, ResultButtonsNeedAClassYearGroup)
 {
     EntryWindow f;
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
     f.open();
     EXPECT_FALSE(f.dm->A_VNOSV().isOpen());
     for (NavAction action : {NavAction::Insert, NavAction::Delete, NavAction::Post, NavAction::Edit})
@@ -208,13 +210,13 @@ TEST(PupilEntry, ResultButtonsNeedAClassYearGroup)
 TEST(PupilEntry, DeletingAPupilDeletesAllItsResultsInOneStep)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addGroup(2, 2003, 4, QStringLiteral("A"));
-    f.addPupil(1, QStringLiteral("AVSEC"), QStringLiteral("ANA"));
-    f.addPupil(2, QStringLiteral("BERGANT"), QStringLiteral("BOR"));
-    f.addResults(1, 1, 1);
-    f.addResults(2, 1, 2);
-    f.addResults(3, 2, 1);
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.group({.id = 2, .leto = 2003, .razred = 4, .oddelek = "A"});
+    f.pupil({.id = 1, .priimek = "AVSEC", .ime = "ANA", .vnos = 1});
+    f.pupil({.id = 2, .priimek = "BERGANT", .ime = "BOR", .vnos = 1});
+    f.results(1, 1, {{"ATV", 150}}, 1);
+    f.results(1, 2, {{"ATV", 150}}, 2);
+    f.results(2, 1, {{"ATV", 150}}, 3);
     f.open();
     ASSERT_EQ(f.dm->A_VNOSU().field(QStringLiteral("ID_UCENEC")).toInt(), 1);
 
@@ -244,10 +246,10 @@ TEST(PupilEntry, DeletingAPupilDeletesAllItsResultsInOneStep)
 TEST(PupilEntry, ChoosingTheGroupFollowsTheResultsRow)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addGroup(2, 2003, 4, QStringLiteral("B"));
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
-    f.addResults(9, 1, 2, 161);
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.group({.id = 2, .leto = 2003, .razred = 4, .oddelek = "B"});
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.results(1, 2, {{"ATV", 161}}, 9);
     f.open();
     DbLookupCombo* chooser = f.window->wwDBLookupCombo1;
     EXPECT_EQ(chooser->currentText(), QStringLiteral("2002"));
@@ -264,7 +266,7 @@ TEST(PupilEntry, ChoosingTheGroupFollowsTheResultsRow)
 TEST(PupilEntry, ResultsRowForANewPupilSavesThePupilFirst)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
     f.open();
     f.pupilButton(NavAction::Insert)->click();
     f.typeInto(f.window->DBEdit1, QStringLiteral("ZUPAN"));
@@ -307,8 +309,8 @@ TEST(PupilEntry, ClosingInTheMiddleOfAddingAPupilSavesIt)
 TEST(PupilEntry, DodajOddelkeShowsTheRegisterAndFollowsItsCurrentGroup)
 {
     EntryWindow f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
     f.open();
     TF_ODDELKI oddelki(*f.dm);
     f.window->setClassRegister(&oddelki);
@@ -331,29 +333,14 @@ TEST(PupilEntry, DodajOddelkeShowsTheRegisterAndFollowsItsCurrentGroup)
 
 namespace {
 
-// Every norm row reads N(i) = 100 + i: a raw 160 scores 60 on a rising test
-// and 40 on a falling one.
-void writeLinearNorms(const TestFolder& folder)
-{
-    NormTableData table;
-    std::array<double, NormRowLength> row;
-    for (int i = 0; i < NormRowLength; ++i)
-        row[i] = 100 + FirstTIndex + i;
-    for (int sex = 1; sex <= NormSexes; ++sex)
-        for (int age = 1; age <= NormAgeGroups; ++age)
-            for (int test = 1; test <= NormTests; ++test)
-                table.setRow(sex, age, test, row);
-    writeNormFile(table, folder.baza() + QStringLiteral("/Tnorme.dat"));
-}
-
 struct ScoredWindow : EntryWindow
 {
     ScoredWindow(bool norms)
     {
         if (norms)
-            writeLinearNorms(folder);
-        addGroup(1, 2002, 3, QStringLiteral("A"));
-        addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
+            normFile(identityNorms(100)); // a raw 160 scores 60 rising, 40 falling
+        group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+        pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
         open();
     }
     void enterAll(const QString& text)

@@ -3,9 +3,7 @@
 #include "records/Ranking.h"
 
 #include "core/Errors.h"
-#include "records/RankingFixture.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,34 +13,44 @@ using namespace gibomer::test;
 
 namespace {
 
+// The surnames of the open ranking, in display order.
+QStringList surnames(Dataset& ranking)
+{
+    QStringList names;
+    for (int row = 0; row < ranking.rowCount(); ++row)
+        names << ranking.value(row, QStringLiteral("priimek")).toString();
+    return names;
+}
+
 const QString All = QString::fromLatin1(RankingAll);
 
 // Girls and one boy in grades 5 to 7 of 2004 and 2003, one pupil without a
 // T60 result, and one results row whose pupil and group are missing.
-class RankingSchool : public ::testing::Test
+class RankingSchool : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
-        const int g6A = addGroup(*dm, 2004, 6, QStringLiteral("A"));
-        const int g6B = addGroup(*dm, 2004, 6, QStringLiteral("B"));
-        const int g7A = addGroup(*dm, 2004, 7, QStringLiteral("A"));
-        const int g5C = addGroup(*dm, 2004, 5, QStringLiteral("C"));
-        const int g6A03 = addGroup(*dm, 2003, 6, QStringLiteral("A"));
-        addGroup(*dm, 2004, 10, QStringLiteral("A"));
-        auto pupil = [&](const char* priimek, int spol, int group, QVariant t60, QVariant t60t, QVariant xt) {
-            const int id = addPupil(*dm, QString::fromUtf8(priimek), QStringLiteral("X"), spol);
-            addResult(*dm, id, group, {{"T60", t60}, {"T60T", t60t}, {"XT", xt}});
+        const int g6A = group({.leto = 2004, .razred = 6, .oddelek = "A", .vrsta = 1});
+        const int g6B = group({.leto = 2004, .razred = 6, .oddelek = "B", .vrsta = 1});
+        const int g7A = group({.leto = 2004, .razred = 7, .oddelek = "A", .vrsta = 1});
+        const int g5C = group({.leto = 2004, .razred = 5, .oddelek = "C", .vrsta = 1});
+        const int g6A03 = group({.leto = 2003, .razred = 6, .oddelek = "A", .vrsta = 1});
+        group({.leto = 2004, .razred = 10, .oddelek = "A", .vrsta = 1});
+        auto ranked = [&](const char* priimek, int spol, int groupId, QVariant t60, QVariant t60t,
+                          QVariant xt) {
+            const int id =
+                pupil({.priimek = QString::fromUtf8(priimek), .ime = "X", .rojstvo = {}, .spol = spol});
+            results(id, groupId, {{"T60", t60}, {"T60T", t60t}, {"XT", xt}});
         };
-        pupil("Novak", 1, g6A, 9.1, 60.0, 55.5);
-        pupil("Kranjc", 1, g7A, 8.5, 65.0, 61.25);
-        pupil("Zupan", 1, g6B, 10.2, 45.0, 48.0);
-        pupil("Horvat", 1, g5C, 8.0, 70.0, QVariant());
-        pupil("Potočnik", 1, g6A03, 8.8, 62.0, QVariant());
-        pupil("Kovač", 0, g6A, 7.9, 72.0, QVariant());
-        pupil("Golob", 1, g7A, QVariant(), QVariant(), QVariant());
-        addResult(*dm, 999, 999, {{"T60", 9.5}, {"T60T", 55.0}});
+        ranked("Novak", 1, g6A, 9.1, 60.0, 55.5);
+        ranked("Kranjc", 1, g7A, 8.5, 65.0, 61.25);
+        ranked("Zupan", 1, g6B, 10.2, 45.0, 48.0);
+        ranked("Horvat", 1, g5C, 8.0, 70.0, QVariant());
+        ranked("Potočnik", 1, g6A03, 8.8, 62.0, QVariant());
+        ranked("Kovač", 0, g6A, 7.9, 72.0, QVariant());
+        ranked("Golob", 1, g7A, QVariant(), QVariant(), QVariant());
+        results(999, 999, {{"T60", 9.5}, {"T60T", 55.0}});
     }
 
     QStringList rank(const RankingFilter& filter)
@@ -50,10 +58,6 @@ protected:
         runRanking(*dm, filter);
         return surnames(dm->A_TOP());
     }
-
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
 };
 
 RankingFilter girls2004(QStringList grades, const QString& test, int topIndex)
@@ -158,9 +162,9 @@ TEST_F(RankingSchool, FilterListsStartWithVsiAndFollowTheGroups)
 
 TEST_F(RankingSchool, ClassWithAQuoteIsBound)
 {
-    const int group = addGroup(*dm, 2004, 8, QStringLiteral("O'"));
-    addResult(*dm, addPupil(*dm, QStringLiteral("D'Alessio"), QStringLiteral("Ana"), 1), group,
-              {{"ATV", 1500.0}});
+    const int quoted = group({.leto = 2004, .razred = 8, .oddelek = "O'", .vrsta = 1});
+    results(pupil({.priimek = "D'Alessio", .ime = "Ana", .rojstvo = {}, .spol = 1}), quoted,
+            {{"ATV", 1500.0}});
     ASSERT_TRUE(rankingClassItems(*dm).contains(QStringLiteral("O'")));
     RankingFilter f;
     f.classes = QStringList{QStringLiteral("O'")};
@@ -198,18 +202,16 @@ TEST(RankingSize, TiesAndMissingValues)
         {"fewer than fifty rows in all", values(5, 0, 0, 2), 7, 2},
     };
     for (const Case& c : cases) {
-        TestFolder folder;
-        ScriptedPrompter prompter;
-        auto dm = folder.openDataModule(prompter);
-        const int group = addGroup(*dm, 2004, 6, QStringLiteral("A"));
+        TestSchool school;
+        const int group = school.group({.leto = 2004, .razred = 6, .oddelek = "A", .vrsta = 1});
         for (const auto& v : c.values) {
-            const int pupil = addPupil(*dm, QStringLiteral("P"), QStringLiteral("I"), 0);
-            addResult(*dm, pupil, group, {{"SDM", v ? QVariant(*v) : QVariant()}});
+            const int pupil = school.pupil({.priimek = "P", .ime = "I", .rojstvo = {}, .spol = 0});
+            school.results(pupil, group, {{"SDM", v ? QVariant(*v) : QVariant()}});
         }
         RankingFilter f;
         f.test = QStringLiteral("SDM");
-        runRanking(*dm, f);
-        Dataset& top = dm->A_TOP();
+        runRanking(*school.dm, f);
+        Dataset& top = school.dm->A_TOP();
         ASSERT_EQ(top.rowCount(), c.rows) << c.name;
         int without = 0;
         double previous = 1e9;
@@ -229,25 +231,21 @@ TEST(RankingSize, TiesAndMissingValues)
     }
 }
 
-class RankingClipboard : public ::testing::Test
+class RankingClipboard : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
-        const int g6A = addGroup(*dm, 2004, 6, QStringLiteral("A"));
-        const int g7B = addGroup(*dm, 2004, 7, QStringLiteral("B"));
-        addResult(*dm, addPupil(*dm, QStringLiteral("O'Neil"), QStringLiteral("Ana"), 1), g6A,
-                  {{"T60", 8.5}, {"T60T", 65.0}});
-        addResult(*dm, addPupil(*dm, QStringLiteral("Kranjc"), QStringLiteral("Bor"), 0), g7B,
-                  {{"T60", 9.0}, {"T60T", 58.0}});
-        addResult(*dm, addPupil(*dm, QStringLiteral("Zupan"), QStringLiteral("Cene"), 0), g6A, {});
+        const int g6A = group({.leto = 2004, .razred = 6, .oddelek = "A", .vrsta = 1});
+        const int g7B = group({.leto = 2004, .razred = 7, .oddelek = "B", .vrsta = 1});
+        results(pupil({.priimek = "O'Neil", .ime = "Ana", .rojstvo = {}, .spol = 1}), g6A,
+                {{"T60", 8.5}, {"T60T", 65.0}});
+        results(pupil({.priimek = "Kranjc", .ime = "Bor", .rojstvo = {}, .spol = 0}), g7B,
+                {{"T60", 9.0}, {"T60T", 58.0}});
+        results(pupil({.priimek = "Zupan", .ime = "Cene", .rojstvo = {}, .spol = 0}), g6A, {});
         filter.test = QStringLiteral("T60");
     }
 
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
     RankingFilter filter;
 };
 

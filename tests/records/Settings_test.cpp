@@ -1,8 +1,10 @@
 // The settings window and the password-change dialog.
-#include "EntryFixture.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Password.h"
 #include "records/Settings.h"
+#include "support/TestData.h"
+#include "support/ui/Keys.h"
 #include "ui/records/UF_NASTAVITVE.h"
 #include "ui/records/UF_PRVOGESLO.h"
 #include "ui/widgets/DataEditors.h"
@@ -19,19 +21,19 @@ using namespace gibomer::test;
 
 namespace {
 
-QString storedPassword(const EntryFixture& f)
+QString storedPassword(const TestSchool& f)
 {
     return f.value(QStringLiteral("SELECT GESLo FROM T_NASTAVITVE")).toString();
 }
 
-void setStoredPassword(EntryFixture& f, const QVariant& value)
+void setStoredPassword(TestSchool& f, const QVariant& value)
 {
     f.exec(QStringLiteral("UPDATE T_NASTAVITVE SET GESLo=:p1"), {{QStringLiteral(":p1"), value}});
     f.dm->A_NASTAVITVE().close();
     f.dm->A_NASTAVITVE().open();
 }
 
-QStringList backups(const EntryFixture& f)
+QStringList backups(const TestSchool& f)
 {
     return QDir(f.folder.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")}, QDir::Files);
 }
@@ -40,7 +42,7 @@ QStringList backups(const EntryFixture& f)
 
 TEST(Settings, TypedSchoolDataIsSavedOnClosingAndNothingElse)
 {
-    EntryFixture f;
+    TestSchool f;
     TF_NASTAVITVE window(*f.dm);
     window.show();
     window.sbZapri->click();
@@ -59,10 +61,10 @@ TEST(Settings, TypedSchoolDataIsSavedOnClosingAndNothingElse)
 
 TEST(Settings, EmptyingTheDatabaseKeepsSettingsAndWritesABackupFirst)
 {
-    EntryFixture f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
-    f.addResults(1, 1, 1);
+    TestSchool f;
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.results(1, 1, {{"ATV", 150}}, 1);
     f.exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Test'"));
     setStoredPassword(f, hashPassword(QStringLiteral("tajno")));
     const int bands = f.count(QStringLiteral("T_VREDNOTENJE"));
@@ -104,7 +106,7 @@ TEST(Settings, EmptyingTheDatabaseKeepsSettingsAndWritesABackupFirst)
 
 TEST(Settings, BackupsOfTheSameSecondDoNotOverwriteEachOther)
 {
-    EntryFixture f;
+    TestSchool f;
     const QDateTime moment(QDate(2024, 3, 1), QTime(10, 0, 0));
     const QString first = backupDatabase(*f.dm, moment);
     const QString second = backupDatabase(*f.dm, moment);
@@ -115,10 +117,10 @@ TEST(Settings, BackupsOfTheSameSecondDoNotOverwriteEachOther)
 
 TEST(Settings, EmptyingIsAllOrNothing)
 {
-    EntryFixture f;
-    f.addGroup(1, 2002, 3, QStringLiteral("A"));
-    f.addPupil(1, QStringLiteral("NOVAK"), QStringLiteral("JANEZ"));
-    f.addResults(1, 1, 1);
+    TestSchool f;
+    f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.results(1, 1, {{"ATV", 150}}, 1);
     f.exec(QStringLiteral(
         "CREATE TRIGGER keep BEFORE DELETE ON T_MERITEV BEGIN SELECT RAISE(ABORT, 'no'); END"));
     f.prompter.expectConfirm(SettingsTexts::EmptyQuestion, true);
@@ -150,7 +152,7 @@ const QVariant Hashed = QStringLiteral("#hash");
 TEST_P(PasswordChange, AcceptsOrRefusesAsTyped)
 {
     const PasswordCase& c = GetParam();
-    EntryFixture f;
+    TestSchool f;
     const QVariant before = c.stored == Hashed ? QVariant(hashPassword(QStringLiteral("Staro1"))) : c.stored;
     setStoredPassword(f, before);
     TF_PRVOGESLO dialog(*f.dm);

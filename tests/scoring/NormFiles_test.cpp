@@ -2,7 +2,7 @@
 #include "scoring/NormFiles.h"
 #include "scoring/NormTable.h"
 #include "support/QStringPrinting.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,8 +6,7 @@
 #include "scoring/NormModel.h"
 #include "scoring/ReferenceData.h"
 #include "scoring/TScore.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -202,14 +201,12 @@ TEST(ShippedScripts, AreTheGeneratedOnes)
 
 TEST(ShippedScripts, FillBandsAndReferencesOnce)
 {
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    const QSqlDatabase db = dm->db();
+    TestSchool school;
+    const QSqlDatabase db = school.dm->db();
     EXPECT_GE(scalar(db, QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 5);
 
     // Bands: 999 rows of VRSTA 1, T and XT strictly ascending with BOLJSI.
-    Dataset& bands = dm->A_VREDNOTENJE();
+    Dataset& bands = school.dm->A_VREDNOTENJE();
     ASSERT_EQ(bands.rowCount(), 999);
     for (int row = 1; row < bands.rowCount(); ++row) {
         EXPECT_LT(bands.value(row - 1, QStringLiteral("BOLJSI")).toDouble(),
@@ -256,7 +253,8 @@ TEST(ShippedScripts, FillBandsAndReferencesOnce)
 
     // Running the scripts again adds and changes nothing.
     const auto runScript = [&](const char* script) {
-        dm->RunScript(TDM::readScriptFile(folder.path() + QLatin1Char('/') + QLatin1String(script)));
+        school.dm->RunScript(
+            TDM::readScriptFile(school.folder.path() + QLatin1Char('/') + QLatin1String(script)));
     };
     for (const char* script : {"baza/D0003.txt", "baza/D0004.txt", "baza/D0005.txt"})
         runScript(script);

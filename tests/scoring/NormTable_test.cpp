@@ -2,8 +2,7 @@
 // file of a year and the reading of a record.
 #include "core/Errors.h"
 #include "scoring/NormTable.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QFileInfo>
 #include <climits>
@@ -22,11 +21,6 @@ Real48 bytes(std::initializer_list<int> values)
     for (int v : values)
         result[i++] = static_cast<unsigned char>(v);
     return result;
-}
-
-void writeNorms(const TestFolder& folder, const QString& name, const NormTableData& table)
-{
-    folder.writeFile(QStringLiteral("baza/") + name, table.toBytes());
 }
 
 } // namespace
@@ -172,7 +166,7 @@ TEST(LoadNormTable, ReadsTheFoundFileOrStopsWithAMessage)
     TestFolder folder;
     NormTableData table;
     table.set(2, 3, 4, 40, 33.0);
-    writeNorms(folder, QStringLiteral("Tnorme2001.dat"), table);
+    writeNorms(folder, table, QStringLiteral("Tnorme2001.dat"));
     ScriptedPrompter prompter;
     LoadNormTable(folder.folder(), prompter, 2005);
     EXPECT_EQ(NormTable().at(2, 3, 4, 40), 33.0);

@@ -4,7 +4,7 @@
 #include "scoring/NormModel.h"
 #include "scoring/PlausibilityRules.h"
 #include "support/QStringPrinting.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -6,8 +6,7 @@
 #include "core/TestTables.h"
 #include "scoring/NormTable.h"
 #include "scoring/ResultScoring.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,19 +28,14 @@ NormTableData girlsGroupThree()
     return table;
 }
 
-class HookFixture : public ::testing::Test
+class HookFixture : public ::testing::Test, protected TestSchool
 {
 protected:
     void SetUp() override
     {
-        dm = folder.openDataModule(prompter);
         // A girl born in 1996, in grade 3 of a nine-year school in 2005: age group 3.
-        execSql(dm->db(),
-                QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC, PRIIMEK, IME, ROJSTVO, SPOL, VNOS) "
-                               "VALUES (1, 'KOŠIR', 'ANA', '1996-05-10', 1, 1)"));
-        execSql(dm->db(),
-                QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV, LETO_MERITVE, RAZRED, ODDELEK, VRSTA) "
-                               "VALUES (7, 2005, 3, 'A', 9)"));
+        pupil({.id = 1, .priimek = "KOŠIR", .ime = "ANA", .rojstvo = "1996-05-10", .spol = Girl, .vnos = 1});
+        group({.id = 7, .leto = 2005, .razred = 3, .oddelek = "A", .vrsta = 9});
         dm->A_VNOSU().open();
         dm->A_VNOSO().open();
         dm->A_VNOSV().setParam(QStringLiteral(":p1"), 1);
@@ -81,18 +75,14 @@ protected:
             raw[test] = scoreFallsWithValue(test) ? falling : rising;
         return raw;
     }
-
-    TestFolder folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<TDM> dm;
 };
 
 } // namespace
 
 TEST_F(HookFixture, ScoresEveryTestAndFormsXT)
 {
-    folder.writeFile(QStringLiteral("baza/Tnorme2005.dat"), girlsGroupThree().toBytes());
-    folder.writeFile(QStringLiteral("baza/Tnorme2006.dat"), NormTableData().toBytes());
+    normFile(girlsGroupThree(), QStringLiteral("Tnorme2005.dat"));
+    normFile(NormTableData(), QStringLiteral("Tnorme2006.dat"));
     // Rising tests at 150 (T 50), falling ones at 148 (T 52), but T60 at 149
     // (T 51): five rising and three falling motor tests add up to 405, and
     // 405 / 8 = 50.625 goes to the even 50.62.
@@ -113,7 +103,7 @@ TEST_F(HookFixture, ScoresEveryTestAndFormsXT)
 
 TEST_F(HookFixture, EmptyAndZeroResults)
 {
-    folder.writeFile(QStringLiteral("baza/Tnorme2005.dat"), girlsGroupThree().toBytes());
+    normFile(girlsGroupThree(), QStringLiteral("Tnorme2005.dat"));
     // A missing motor result: its T-score is NULL and so is XT; the others are scored.
     auto raw = allAt(150, 150);
     raw.erase(9);
@@ -157,7 +147,7 @@ TEST_F(HookFixture, WithoutANormFileNothingIsWritten)
     EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), 0);
 
     // With the norms in place the same row saves.
-    folder.writeFile(QStringLiteral("baza/Tnorme2005.dat"), girlsGroupThree().toBytes());
+    normFile(girlsGroupThree(), QStringLiteral("Tnorme2005.dat"));
     dm->A_VNOSV().post();
     EXPECT_EQ(storedRow().value(QStringLiteral("XT")).toDouble(), 50.0);
 }

@@ -2,8 +2,7 @@
 // note in their place, and freeing itself when closed.
 #include "ui/analysis/UF_PRIMERJALNA_ANLIZA.h"
 
-#include "support/ScriptedPrompter.h"
-#include "support/TestFolder.h"
+#include "support/TestData.h"
 #include "ui/Program.h"
 #include "ui/core/UF_MAIN.h"
 
