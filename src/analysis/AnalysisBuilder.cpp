@@ -139,6 +139,11 @@ public:
     {
         into.append(make(lhs, op, value));
     }
+    void addTextEquals(BoundCondition& into, const QString& column, const QString& text)
+    {
+        into.append(
+            BoundCondition::textEquals(column, text, QStringLiteral(":%1%2").arg(m_prefix).arg(++m_n)));
+    }
 
 private:
     QString m_prefix;
@@ -180,7 +185,7 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
         if (s.razredR)
             w.add(r.where, QStringLiteral("m.RAZRED"), Eq, *s.razredR);
         if (!s.oddelekR.isEmpty())
-            w.add(r.where, QStringLiteral("m.ODDELEK"), Eq, s.oddelekR);
+            w.addTextEquals(r.where, QStringLiteral("m.ODDELEK"), s.oddelekR);
         if (s.spolR > 0)
             w.add(r.where, QStringLiteral("SPOL"), Eq, s.spolR - 1);
         r.title = QStringLiteral("Povprečni rezultati  ") + gradeClassPart(s.razredR, s.oddelekR) +
@@ -199,7 +204,7 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
             if (s.razredG)
                 w.add(group, QStringLiteral("m.RAZRED"), Eq, grade);
             if (!s.oddelekG.isEmpty())
-                w.add(group, QStringLiteral("m.ODDELEK"), Eq, s.oddelekG);
+                w.addTextEquals(group, QStringLiteral("m.ODDELEK"), s.oddelekG);
             const QString orText = y != last ? QStringLiteral("or") : QString();
             groups.sql += QLatin1Char('(') + group.sql + QLatin1Char(')') + orText;
             groups.text += QLatin1Char('(') + group.text + QLatin1Char(')') + orText;

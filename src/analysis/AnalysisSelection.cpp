@@ -3,6 +3,7 @@
 
 #include "core/DataModule.h"
 #include "core/Dataset.h"
+#include "core/TextKeys.h"
 
 namespace gibomer {
 
@@ -56,6 +57,15 @@ BoundCondition BoundCondition::compare(const QString& lhs, const QString& op, co
     return c;
 }
 
+BoundCondition BoundCondition::textEquals(const QString& column, const QString& text,
+                                          const QString& placeholder)
+{
+    BoundCondition c = compare(column, QStringLiteral("="), text, placeholder);
+    c.sql = keyColumn(column) + QLatin1Char('=') + placeholder;
+    c.params.front().second = textKey(text);
+    return c;
+}
+
 void takeChosenPupil(AnalysisSelection& selection, const Dataset& pucenci)
 {
     if (!pucenci.isOpen()) {
@@ -83,19 +93,22 @@ BoundCondition FindPupils(TDM& dm, const AnalysisSelection& s)
         where.append(
             BoundCondition::compare(lhs, QStringLiteral("="), value, QStringLiteral(":f%1").arg(++n)));
     };
+    auto addText = [&](const QString& column, const QString& text) {
+        where.append(BoundCondition::textEquals(column, text, QStringLiteral(":f%1").arg(++n)));
+    };
     // The birth date is ISO text; its first four characters are the year.
     if (s.letnikU)
         add(QStringLiteral("CAST(substr(u.ROJSTVO,1,4) AS INTEGER)"), *s.letnikU);
     if (!s.priimekU.isEmpty())
-        add(QStringLiteral("PRIIMEK"), s.priimekU);
+        addText(QStringLiteral("PRIIMEK"), s.priimekU);
     if (!s.imeU.isEmpty())
-        add(QStringLiteral("IME"), s.imeU);
+        addText(QStringLiteral("IME"), s.imeU);
     if (s.genU)
         add(QStringLiteral("m.LETO_MERITVE"), *s.genU);
     if (s.razredU)
         add(QStringLiteral("m.RAZRED"), *s.razredU);
     if (!s.oddelekU.isEmpty())
-        add(QStringLiteral("m.ODDELEK"), s.oddelekU);
+        addText(QStringLiteral("m.ODDELEK"), s.oddelekU);
     if (s.spolU > 0)
         add(QStringLiteral("SPOL"), s.spolU - 1);
 

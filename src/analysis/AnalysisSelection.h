@@ -106,6 +106,9 @@ struct BoundCondition
     // A comparison "lhs op value"; the placeholder is named prefix + a running number.
     static BoundCondition compare(const QString& lhs, const QString& op, const QVariant& value,
                                   const QString& placeholder);
+    // "column='text'" ignoring letter case: the statement compares the
+    // column's key with the text's key.
+    static BoundCondition textEquals(const QString& column, const QString& text, const QString& placeholder);
 };
 
 // The chosen pupil from the current row of the search result.

@@ -2,7 +2,9 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Prompter.h"
 #include "core/Sql.h"
+#include "core/StartupRepair.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,9 @@ bool TDM::DataModuleCreate(const PasswordCheck& askPassword)
 {
     connect();
     runUpgrades();
+    const QString repaired = repairAfterOtherPrograms(m_db);
+    if (!repaired.isEmpty())
+        m_prompter.message(repaired);
     const QString password = m_nastavitve->hasField(QStringLiteral("GESLo"))
                                  ? m_nastavitve->field(QStringLiteral("GESLo")).toString()
                                  : QString();

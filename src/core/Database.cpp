@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,24 +13,12 @@
 
 namespace gibomer {
 
-static int compareNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    const QString left = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString right = QString::fromUtf8(static_cast<const char*>(b), lengthB);
-    return QString::compare(left, right, Qt::CaseInsensitive);
-}
-
-void installUnicodeNoCase(const QSqlDatabase& db)
-{
-    // Registered for UTF-8, the encoding of our files, so that it replaces
-    // the built-in NOCASE rather than standing beside it.
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw AppError(QStringLiteral("Gonilnik podatkovne baze ni SQLite."));
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    const int rc = sqlite3_create_collation(connection, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase);
-    if (rc != SQLITE_OK)
-        throw AppError(QStringLiteral("Primerjave besedil ni mogoče nastaviti (%1).").arg(rc));
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 static bool looksLikeSqlite(const QString& path)
@@ -46,9 +35,10 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
     const QFileInfo info(path);
     const bool isNew = !info.exists() || info.size() == 0;
     if (info.exists() && info.size() > 0 && !looksLikeSqlite(path)) {
-        throw AppError(QStringLiteral("Datoteke %1 ni mogoče odpreti: ni podatkovna baza SQLite "
-                                      "(morda je baza starejše različice programa). Datoteka ni bila spremenjena.")
-                           .arg(QFileInfo(path).absoluteFilePath()));
+        throw AppError(
+            QStringLiteral("Datoteke %1 ni mogoče odpreti: ni podatkovna baza SQLite "
+                           "(morda je baza starejše različice programa). Datoteka ni bila spremenjena.")
+                .arg(QFileInfo(path).absoluteFilePath()));
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -60,7 +50,6 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
         QSqlDatabase::removeDatabase(connectionName);
         throw AppError(QStringLiteral("Podatkovne baze %1 ni mogoče odpreti: %2").arg(path, reason));
     }
-    installUnicodeNoCase(db);
 
     auto fail = [&](const QString& what) {
         db.close();
@@ -93,6 +82,55 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
     if (isNew)
         execSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS T_NASTAVITVE (VERZIJA INTEGER)"));
     return db;
+}
+
+static QStringList integrityProblems(const QSqlDatabase& db)
+{
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA integrity_check")))
+        return {check.lastError().databaseText()};
+    QStringList problems;
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems;
+}
+
+QStringList rebuildDisagreeingIndexes(const QSqlDatabase& db)
+{
+    const auto damaged = [&](const QStringList& problems) {
+        return AppError(
+            QStringLiteral("Podatkovne baze %1 ni mogoče uporabiti: datoteka je poškodovana (%2).")
+                .arg(QFileInfo(db.databaseName()).absoluteFilePath(), problems.first()),
+            problems.join(QLatin1Char('\n')));
+    };
+    const QStringList problems = integrityProblems(db);
+    if (problems.isEmpty())
+        return {};
+    // The checker names the index in every problem of an index's entries.
+    static const QRegularExpression indexProblem(
+        QStringLiteral("^(?:row \\d+ missing from|wrong # of entries in|non-unique entry in) index (\\S+)$"));
+    QStringList indexes;
+    for (const QString& problem : problems) {
+        const QRegularExpressionMatch match = indexProblem.match(problem);
+        if (!match.hasMatch())
+            throw damaged(problems);
+        if (!indexes.contains(match.captured(1)))
+            indexes << match.captured(1);
+    }
+    for (const QString& index : indexes) {
+        QSqlQuery reindex(db);
+        QString quoted = index;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!reindex.exec(QStringLiteral("REINDEX \"%1\"").arg(quoted)))
+            throw damaged({reindex.lastError().databaseText()});
+    }
+    const QStringList remaining = integrityProblems(db);
+    if (!remaining.isEmpty())
+        throw damaged(remaining);
+    return indexes;
 }
 
 void closeDatabase(const QString& connectionName)

@@ -1,9 +1,13 @@
-// Opens the program's SQLite database and gives every connection the
-// Unicode case-insensitive text comparison ("Košir" = "KOŠIR").
+// Opens the program's SQLite database and checks that its indexes agree with
+// its tables. The file holds no collation or function of ours, so any SQLite
+// tool can read, check, rebuild and vacuum it.
 #pragma once
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+struct sqlite3;
 
 namespace gibomer {
 
@@ -14,10 +18,15 @@ namespace gibomer {
 // upgrade scripts build it from the first one on.
 QSqlDatabase openDatabase(const QString& path, const QString& connectionName);
 
-// Replaces SQLite's ASCII-only NOCASE collation on this connection with one
-// that folds every letter. The schema declares text columns COLLATE NOCASE,
-// so the file stays readable with the standard sqlite3 tool.
-void installUnicodeNoCase(const QSqlDatabase& db);
+// The connection's SQLite handle, for registering functions on it.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
+
+// Runs the full integrity check. An index whose entries disagree with its
+// table (damaged, or built by a program that compared texts in its own way)
+// is rebuilt from the table, which holds the data; returns the names of the
+// rebuilt indexes. Any other fault throws AppError naming the file, which is
+// left as it is.
+QStringList rebuildDisagreeingIndexes(const QSqlDatabase& db);
 
 void closeDatabase(const QString& connectionName);
 

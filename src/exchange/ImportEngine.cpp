@@ -8,6 +8,7 @@
 #include "core/Prompter.h"
 #include "core/Sql.h"
 #include "core/TestTables.h"
+#include "core/TextKeys.h"
 #include "exchange/ResultsString.h"
 #include "scoring/NormTable.h"
 #include "scoring/TScore.h"
@@ -35,10 +36,15 @@ const QString SqlDeleteClasses =
 const QString SqlInsertClass =
     QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE,RAZRED,ODDELEK,VRSTA)\n"
                    "VALUES (:p1,:p2,:p3,:p4,:p5,:p6)");
-// Names are compared by the columns' case-insensitive collation; the birth
-// date as ISO text. Two rows are enough to know that the user must choose.
-const QString SqlFindPupil = QStringLiteral(
-    "SELECT ID_UCENEC FROM T_UCENEC\nWHERE (PRIIMEK=:p1)and(IME=:p2)and(ROJSTVO=:p3)\nLIMIT 2");
+} // namespace
+
+// Names are compared by their keys, which ignore letter case; the birth date
+// as ISO text. Two rows are enough to know that the user must choose.
+const QString FindPupilSql = QStringLiteral(
+    "SELECT ID_UCENEC FROM T_UCENEC\nWHERE (PRIIMEK_KLJUC=:p1)and(IME_KLJUC=:p2)and(ROJSTVO=:p3)\nLIMIT 2");
+
+namespace {
+
 const QString SqlInsertPupil = QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL)\n"
                                               "VALUES (:p1,:p2,:p3,:p4,:p5)");
 const QString SqlInsertResult = QStringLiteral(
@@ -87,8 +93,8 @@ int findPupilWith(QSqlQuery& query, TDM& dm, const QString& priimek, const QStri
 {
     if (priimek.isEmpty() || ime.isEmpty())
         return 0;
-    query.bindValue(0, priimek);
-    query.bindValue(1, ime);
+    query.bindValue(0, textKey(priimek));
+    query.bindValue(1, textKey(ime));
     query.bindValue(2, isoDate(rojstvo));
     execPrepared(query);
     int found = 0;
@@ -270,7 +276,7 @@ ImportSummary ImportRun::run(const QString& caption)
     m_nextClassId = m_dm.NextId(QStringLiteral("ID_MERITEV"), QStringLiteral("T_MERITEV"));
     m_nextPupilId = m_dm.NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC"));
     m_insertClass = prepare(m_db, SqlInsertClass);
-    m_findPupil = prepare(m_db, SqlFindPupil);
+    m_findPupil = prepare(m_db, FindPupilSql);
     m_insertPupil = prepare(m_db, SqlInsertPupil);
     m_insertResult = prepare(m_db, SqlInsertResult);
     m_savepoint = prepare(m_db, QStringLiteral("SAVEPOINT staged_record"));
@@ -324,7 +330,7 @@ ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QStr
 
 int FindPupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo)
 {
-    QSqlQuery query = prepare(dm.db(), SqlFindPupil);
+    QSqlQuery query = prepare(dm.db(), FindPupilSql);
     return findPupilWith(query, dm, priimek, ime, rojstvo);
 }
 
@@ -340,13 +346,14 @@ int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojs
     candidates.addLine(
         QStringLiteral(" LEFT JOIN (T_VREDNOST v LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV)"));
     candidates.addLine(QStringLiteral("       ON u.ID_UCENEC=v.ID_UCENEC"));
-    candidates.setParam(QStringLiteral(":p1"), priimek);
-    candidates.setParam(QStringLiteral(":p2"), ime);
+    candidates.setParam(QStringLiteral(":p1"), textKey(priimek));
+    candidates.setParam(QStringLiteral(":p2"), textKey(ime));
     if (rojstvo != 0) {
-        candidates.addLine(QStringLiteral(" WHERE (u.PRIIMEK=:p1)and(u.IME=:p2)and(u.ROJSTVO=:p3)"));
+        candidates.addLine(
+            QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)and(u.ROJSTVO=:p3)"));
         candidates.setParam(QStringLiteral(":p3"), isoDate(rojstvo));
     } else {
-        candidates.addLine(QStringLiteral(" WHERE (u.PRIIMEK=:p1)and(u.IME=:p2)"));
+        candidates.addLine(QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)"));
     }
     candidates.addLine(QStringLiteral("ORDER BY u.PRIIMEK,u.ID_UCENEC,m.LETO_MERITVE"));
     try {

@@ -57,6 +57,8 @@ ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QStr
 // none): 0 when there is none or a name is empty, the user's choice among
 // several (0 for none of them).
 int FindPupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo);
+// FindPupil's statement: name keys (:p1, :p2) and the ISO birth date (:p3).
+extern const QString FindPupilSql;
 
 // Lists the candidates with their class history in dm.A_NAJDIUC() and asks the
 // user; the chosen pupil's identifier or 0. A birth date of 0 lists every

@@ -7,6 +7,7 @@
 #include "core/Formats.h"
 #include "core/Prompter.h"
 #include "core/TestTables.h"
+#include "core/TextKeys.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -22,16 +23,24 @@ const char* const RankingFrom =
     "LEFT JOIN T_MERITEV ON T_MERITEV.ID_MERITEV = T_VREDNOST.ID_MERITEV";
 
 const char* const GradeItemsSql = "SELECT DISTINCT RAZRED AS razred FROM T_MERITEV ORDER BY 1";
-const char* const ClassItemsSql = "SELECT DISTINCT ODDELEK AS oddelek FROM T_MERITEV ORDER BY 1";
+// One item per class label, whatever letter case each group spells it in.
+const char* const ClassItemsSql =
+    "SELECT MIN(ODDELEK) AS oddelek FROM T_MERITEV GROUP BY ODDELEK_KLJUC ORDER BY 1";
 
 bool isAll(const QString& item)
 {
     return item == QLatin1String(RankingAll);
 }
 
+enum class Items
+{
+    Numbers,
+    Texts // compared by their keys, ignoring letter case
+};
+
 // "column IN (:p1,:p2,...)" over the selected items, or nothing when none is
 // selected or "Vsi" is among them.
-QString inCondition(const QString& column, const QString& prefix, const QStringList& items, bool numeric,
+QString inCondition(const QString& column, const QString& prefix, const QStringList& items, Items kind,
                     SqlParams& params)
 {
     if (items.isEmpty() || std::any_of(items.begin(), items.end(), isAll))
@@ -41,13 +50,15 @@ QString inCondition(const QString& column, const QString& prefix, const QStringL
         const QString name = QStringLiteral(":%1%2").arg(prefix).arg(placeholders.size() + 1);
         placeholders << name;
         QVariant value = item;
-        if (numeric) {
-            if (const auto number = parseInteger(item))
-                value = *number;
+        if (kind == Items::Texts) {
+            value = textKey(item);
+        } else if (const auto number = parseInteger(item)) {
+            value = *number;
         }
         params.emplace_back(name, value);
     }
-    return QStringLiteral("%1 IN (%2)").arg(column, placeholders.join(QLatin1Char(',')));
+    const QString compared = kind == Items::Texts ? keyColumn(column) : column;
+    return QStringLiteral("%1 IN (%2)").arg(compared, placeholders.join(QLatin1Char(',')));
 }
 
 QStringList distinctItems(TDM& dm, const char* sql)
@@ -95,11 +106,11 @@ RankingStatement buildRankingStatement(const RankingFilter& filter)
     RankingStatement statement;
     QStringList conditions;
     const QString grades = inCondition(QStringLiteral("T_MERITEV.RAZRED"), QStringLiteral("r"), filter.grades,
-                                       true, statement.params);
+                                       Items::Numbers, statement.params);
     if (!grades.isEmpty())
         conditions << grades;
     const QString classes = inCondition(QStringLiteral("T_MERITEV.ODDELEK"), QStringLiteral("o"),
-                                        filter.classes, false, statement.params);
+                                        filter.classes, Items::Texts, statement.params);
     if (!classes.isEmpty())
         conditions << classes;
     if (filter.sexIndex == 1 || filter.sexIndex == 2) {

@@ -1,5 +1,4 @@
-// The data module: upgrade loop, script runner, identifiers and the
-// database's text comparison.
+// The data module: upgrade loop, script runner and identifiers.
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Sql.h"
@@ -240,22 +239,6 @@ TEST(NextId, LargestPlusOne)
     EXPECT_EQ(dm->NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC")), 8);
     execSql(dm->db(), QStringLiteral("DELETE FROM T_UCENEC WHERE ID_UCENEC=7"));
     EXPECT_EQ(dm->NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC")), 3);
-}
-
-TEST(TextComparison, IgnoresCaseOfEveryLetter)
-{
-    TestSchool school;
-    school.pupil({.priimek = "Košir", .ime = "Žiga"});
-    auto count = [&](const QString& surname, const QString& name) {
-        return school
-            .value(QStringLiteral("SELECT COUNT(*) FROM T_UCENEC WHERE (PRIIMEK=:p1)and(IME=:p2)"),
-                   {{":p1", surname}, {":p2", name}})
-            .toInt();
-    };
-    EXPECT_EQ(count(QStringLiteral("KOŠIR"), QStringLiteral("ŽIGA")), 1);
-    EXPECT_EQ(count(QStringLiteral("košir"), QStringLiteral("žiga")), 1);
-    EXPECT_EQ(count(QStringLiteral("KOSIR"), QStringLiteral("ZIGA")), 0);
-    EXPECT_EQ(school.count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK IN ('KOŠIR', 'X')")), 1);
 }
 
 TEST(Settings, EmptyPasswordNeverAsks)

@@ -90,8 +90,12 @@ TEST(RankingStatement, ConditionsInOrderWithEveryValueBound)
     EXPECT_TRUE(text.contains(QLatin1String("T_VREDNOST.T60 AS v,T_VREDNOST.T60T AS t")));
 
     RankingFilter classes;
-    classes.classes = QStringList{QStringLiteral("A"), QStringLiteral("B")};
-    EXPECT_EQ(buildRankingStatement(classes).where, QStringLiteral("(T_MERITEV.ODDELEK IN (:o1,:o2))"));
+    classes.classes = QStringList{QStringLiteral("A"), QStringLiteral("Č")};
+    const RankingStatement byClass = buildRankingStatement(classes);
+    EXPECT_EQ(byClass.where, QStringLiteral("(T_MERITEV.ODDELEK_KLJUC IN (:o1,:o2))"));
+    const SqlParams classKeys{{QStringLiteral(":o1"), QStringLiteral("a")},
+                              {QStringLiteral(":o2"), QStringLiteral("č")}};
+    EXPECT_EQ(byClass.params, classKeys);
     EXPECT_TRUE(buildRankingStatement(RankingFilter{}).where.isEmpty());
 }
 

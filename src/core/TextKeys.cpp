@@ -1,0 +1,168 @@
+// The key function, the temporary triggers that keep the key columns, and the
+// repair of keys that another program left behind.
+#include "core/TextKeys.h"
+
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Sql.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace gibomer {
+
+namespace {
+
+bool isAscii(const char* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// GMR_KLJUC(text): runs for every row that the program writes and for every
+// row at start, so ASCII text (most first names) skips the Unicode work.
+void keyFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    QByteArray key;
+    if (isAscii(text, length)) {
+        key = QByteArray(text, length).toLower();
+    } else {
+        key = textKey(QString::fromUtf8(text, length)).toUtf8();
+    }
+    sqlite3_result_text(context, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+QStringList columnsOf(const QSqlDatabase& db, const QString& table)
+{
+    QStringList names;
+    const QSqlRecord record = db.record(table);
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toUpper();
+    return names;
+}
+
+// The keyed columns of one table whose key column exists.
+std::vector<KeyedColumn> keyedColumnsOf(const QSqlDatabase& db, const char* table)
+{
+    const QStringList existing = columnsOf(db, QString::fromLatin1(table));
+    std::vector<KeyedColumn> result;
+    for (const KeyedColumn& k : KeyedColumns) {
+        if (qstrcmp(k.table, table) == 0 && existing.contains(QString::fromLatin1(k.keyColumn)))
+            result.push_back(k);
+    }
+    return result;
+}
+
+const char* const KeyedTables[] = {"T_UCENEC", "T_MERITEV"};
+
+// "K1=GMR_KLJUC(<prefix>C1),K2=..." for the table's keyed columns.
+QString keyAssignments(const std::vector<KeyedColumn>& columns, const QString& prefix)
+{
+    QStringList parts;
+    for (const KeyedColumn& k : columns)
+        parts << QStringLiteral("%1=GMR_KLJUC(%2%3)")
+                     .arg(QLatin1String(k.keyColumn), prefix, QLatin1String(k.column));
+    return parts.join(QLatin1Char(','));
+}
+
+// A row whose keys do not all match their texts; with onlyStale, a row where
+// some key holds another text's key (not merely NULL).
+QString mismatch(const std::vector<KeyedColumn>& columns, bool onlyStale)
+{
+    QStringList parts;
+    for (const KeyedColumn& k : columns) {
+        const QString key = QLatin1String(k.keyColumn);
+        const QString expected = QStringLiteral("GMR_KLJUC(%1)").arg(QLatin1String(k.column));
+        parts << (onlyStale ? QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT %2)").arg(key, expected)
+                            : QStringLiteral("%1 IS NOT %2").arg(key, expected));
+    }
+    return parts.join(QStringLiteral(" OR "));
+}
+
+} // namespace
+
+QString textKey(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC)
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_KC);
+}
+
+QVariant textKey(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return textKey(value.toString());
+}
+
+QString keyColumn(const QString& column)
+{
+    return column + QStringLiteral("_KLJUC");
+}
+
+void keepTextKeys(const QSqlDatabase& db)
+{
+    const int rc = sqlite3_create_function(sqliteHandle(db), "GMR_KLJUC", 1,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                           keyFunction, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw AppError(QStringLiteral("Primerjave besedil ni mogoče nastaviti (%1).").arg(rc));
+
+    for (const char* table : KeyedTables) {
+        const std::vector<KeyedColumn> columns = keyedColumnsOf(db, table);
+        if (columns.empty())
+            continue;
+        QStringList watched;
+        for (const KeyedColumn& k : columns)
+            watched << QLatin1String(k.column);
+        const QString name = QString::fromLatin1(table);
+        const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid=NEW.rowid; END")
+                                 .arg(name, keyAssignments(columns, QStringLiteral("NEW.")));
+        execSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS GMR_%1_KLJUC_VSTAVI "
+                                   "AFTER INSERT ON main.%1 %2")
+                        .arg(name, body));
+        execSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS GMR_%1_KLJUC_POPRAVI "
+                                   "AFTER UPDATE OF %2 ON main.%1 %3")
+                        .arg(name, watched.join(QLatin1Char(',')), body));
+    }
+}
+
+KeyRepair repairTextKeys(const QSqlDatabase& db)
+{
+    KeyRepair repair;
+    Transaction transaction(db);
+    for (const char* table : KeyedTables) {
+        const std::vector<KeyedColumn> columns = keyedColumnsOf(db, table);
+        if (columns.empty())
+            continue;
+        const QString name = QString::fromLatin1(table);
+        QSqlQuery count =
+            execSql(db, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END),0) "
+                                       "FROM %2 WHERE %3")
+                            .arg(mismatch(columns, true), name, mismatch(columns, false)));
+        count.next();
+        const int all = count.value(0).toInt();
+        const int stale = count.value(1).toInt();
+        if (all == 0)
+            continue;
+        execSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(name, keyAssignments(columns, QString()), mismatch(columns, false)));
+        const bool pupils = name == QLatin1String("T_UCENEC");
+        (pupils ? repair.pupilsCorrected : repair.groupsCorrected) = stale;
+        (pupils ? repair.pupilsFilled : repair.groupsFilled) = all - stale;
+    }
+    transaction.commit();
+    return repair;
+}
+
+} // namespace gibomer
