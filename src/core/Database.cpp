@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/Errors.h"
+#include "core/SlovenianOrder.h"
 #include "core/Sql.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
         QSqlDatabase::removeDatabase(connectionName);
         throw AppError(QStringLiteral("Podatkovne baze %1 ni mogoče odpreti: %2").arg(path, reason));
     }
+    registerSlovenianCollation(db);
 
     auto fail = [&](const QString& what) {
         db.close();

@@ -1,6 +1,7 @@
 #include "core/Dataset.h"
 
 #include "core/Errors.h"
+#include "core/SlovenianOrder.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -393,6 +394,9 @@ static int compareValues(const QVariant& a, const QVariant& b)
     // NULLs first in ascending order.
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    // Names and class labels in Slovenian alphabetical order.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return compareSlovenian(a.toString(), b.toString());
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Less)
         return -1;
@@ -400,7 +404,7 @@ static int compareValues(const QVariant& a, const QVariant& b)
         return 1;
     if (order == QPartialOrdering::Equivalent)
         return 0;
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    return compareSlovenian(a.toString(), b.toString());
 }
 
 void Dataset::applySort()
