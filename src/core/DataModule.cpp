@@ -52,10 +52,12 @@ void TDM::connect()
     m_vrednotenje->setSql(QStringLiteral("SELECT *\nFROM T_VREDNOTENJE\nWHERE VRSTA=:p1\nORDER BY BOLJSI"));
 
     m_vnosu = makeDataset();
-    m_vnosu->setSql(QStringLiteral("SELECT * FROM T_UCENEC\nWHERE VNOS=1\nORDER BY PRIIMEK,IME,SPOL"));
+    m_vnosu->setSql(QStringLiteral("SELECT * FROM T_UCENEC\nWHERE VNOS=1\nORDER BY PRIIMEK COLLATE "
+                                   "SLOVENSKO,IME COLLATE SLOVENSKO,SPOL"));
     m_vnosu->setUpdateTable(QStringLiteral("T_UCENEC"), QStringLiteral("ID_UCENEC"));
     m_vnoso = makeDataset();
-    m_vnoso->setSql(QStringLiteral("SELECT * FROM T_MERITEV\nORDER BY LETO_MERITVE,RAZRED,ODDELEK"));
+    m_vnoso->setSql(
+        QStringLiteral("SELECT * FROM T_MERITEV\nORDER BY LETO_MERITVE,RAZRED,ODDELEK COLLATE SLOVENSKO"));
     m_vnoso->setUpdateTable(QStringLiteral("T_MERITEV"), QStringLiteral("ID_MERITEV"));
     m_vnosv = makeDataset();
     m_vnosv->setSql(QStringLiteral("SELECT * FROM T_VREDNOST\nWHERE ID_UCENEC=:p1 and id_meritev=:p2"));

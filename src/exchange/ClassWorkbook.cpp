@@ -22,7 +22,7 @@ namespace {
 
 const QString ClassesOfYear = QStringLiteral("SELECT * FROM T_MERITEV\n"
                                              "WHERE LETO_MERITVE=:p1\n"
-                                             "ORDER BY VRSTA,RAZRED,ODDELEK");
+                                             "ORDER BY VRSTA,RAZRED,ODDELEK COLLATE SLOVENSKO");
 
 const QString NoClassesMessage =
     QStringLiteral("Za izbrano leto ni vnešenih oddelkov, zato ne morete kreirati excel dokumenta!");

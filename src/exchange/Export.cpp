@@ -24,7 +24,7 @@ const QString PupilsOfGroup =
     QStringLiteral("SELECT u.PRIIMEK,u.IME,u.ROJSTVO,u.SPOL,v.*\n"
                    "FROM T_VREDNOST v JOIN T_UCENEC u ON (v.ID_UCENEC=u.ID_UCENEC)\n"
                    "WHERE v.ID_MERITEV=:p1\n"
-                   "ORDER BY u.SPOL,u.PRIIMEK,u.IME");
+                   "ORDER BY u.SPOL,u.PRIIMEK COLLATE SLOVENSKO,u.IME COLLATE SLOVENSKO");
 
 // The stored birth date, or an invalid date for none (NULL, empty, or the
 // empty serial 30.12.1899).

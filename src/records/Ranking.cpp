@@ -25,7 +25,7 @@ const char* const RankingFrom =
 const char* const GradeItemsSql = "SELECT DISTINCT RAZRED AS razred FROM T_MERITEV ORDER BY 1";
 // One item per class label, whatever letter case each group spells it in.
 const char* const ClassItemsSql =
-    "SELECT MIN(ODDELEK) AS oddelek FROM T_MERITEV GROUP BY ODDELEK_KLJUC ORDER BY 1";
+    "SELECT MIN(ODDELEK) AS oddelek FROM T_MERITEV GROUP BY ODDELEK_KLJUC ORDER BY oddelek COLLATE SLOVENSKO";
 
 bool isAll(const QString& item)
 {
