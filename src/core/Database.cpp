@@ -145,4 +145,9 @@ void closeDatabase(const QString& connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+bool isReadOnly(const QSqlDatabase& db)
+{
+    return sqlite3_db_readonly(sqliteHandle(db), "main") == 1;
+}
+
 } // namespace gibomer

@@ -30,4 +30,8 @@ QStringList rebuildDisagreeingIndexes(const QSqlDatabase& db);
 
 void closeDatabase(const QString& connectionName);
 
+// True when SQLite opened the database only for reading (the file or its
+// folder cannot be written, or the file is immutable).
+bool isReadOnly(const QSqlDatabase& db);
+
 } // namespace gibomer

@@ -45,6 +45,19 @@ class DbError : public AppError
 {
 public:
     using AppError::AppError;
+    DbError(const QString& message, const QString& details, int code)
+        : AppError(message, details), m_code(code)
+    {
+    }
+    // SQLite's primary result code, 0 when not known.
+    int code() const { return m_code; }
+    // The database as a whole could not be written (read-only, full disk,
+    // input/output error, damage, a lock held elsewhere): no later statement
+    // will fare better, unlike a failure of one statement's own values.
+    bool isStorageFailure() const;
+
+private:
+    int m_code = 0;
 };
 
 // A text that does not convert to a number.

@@ -7,12 +7,72 @@
 
 namespace gibomer {
 
-static DbError dbError(const QSqlError& error, const QString& sql)
+namespace {
+
+// SQLite's primary result codes of the failures of the whole database.
+enum SqliteCode
+{
+    Perm = 3,
+    Busy = 5,
+    Locked = 6,
+    NoMem = 7,
+    ReadOnly = 8,
+    IoErr = 10,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    NotADb = 26,
+};
+
+// What the user is told when the database as a whole cannot be written.
+QString storageFailureText(int code)
+{
+    switch (code) {
+    case Full:
+        return QStringLiteral(
+            "Na disku ni več prostora, zato podatkov ni mogoče zapisati. Sprostite prostor na "
+            "disku in poskusite znova.");
+    case ReadOnly:
+    case Perm:
+        return QStringLiteral("Podatkovna baza je samo za branje (datoteka ali njena mapa je zaščitena pred "
+                              "pisanjem), zato podatkov ni mogoče zapisati.");
+    case CantOpen:
+        return QStringLiteral(
+            "Podatkovne baze ali njenega dnevnika ni mogoče odpreti za pisanje, zato podatkov "
+            "ni mogoče zapisati.");
+    case IoErr:
+        return QStringLiteral("Pri pisanju na disk je prišlo do napake, zato podatki niso bili zapisani.");
+    case Corrupt:
+    case NotADb:
+        return QStringLiteral("Podatkovna baza je poškodovana, zato podatkov ni mogoče zapisati.");
+    case Busy:
+    case Locked:
+        return QStringLiteral("Podatkovno bazo uporablja drug program, zato podatkov ni mogoče zapisati.");
+    case NoMem:
+        return QStringLiteral("Zmanjkalo je pomnilnika, zato podatki niso bili zapisani.");
+    default:
+        return {};
+    }
+}
+
+DbError dbError(const QSqlError& error, const QString& sql)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return DbError(QStringLiteral("Napaka podatkovne baze: %1").arg(text), sql);
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known) & 0xFF; // extended codes carry it in the low byte
+    const QString storage = known ? storageFailureText(code) : QString();
+    if (!storage.isEmpty())
+        return DbError(storage, text + QStringLiteral("\n") + sql, code);
+    return DbError(QStringLiteral("Napaka podatkovne baze: %1").arg(text), sql, known ? code : 0);
+}
+
+} // namespace
+
+bool DbError::isStorageFailure() const
+{
+    return !storageFailureText(m_code).isEmpty();
 }
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const SqlParams& params)

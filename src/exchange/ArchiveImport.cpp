@@ -2,13 +2,14 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/ImportLock.h"
 #include "core/Prompter.h"
+#include "exchange/AesMember.h"
 #include "exchange/ExchangeReader.h"
 #include "exchange/Windows1250.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <memory>
 #include <zip.h>
@@ -80,22 +81,77 @@ bool isPasswordError(int code)
     return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
 }
 
-// A member's bytes could not be read: with an encrypted member, a wrong
-// password shows only here (the traditional scheme's one-byte check lets
-// about one wrong password in 256 through to the checksum).
-[[noreturn]] void memberFailed(const QString& storedName, bool encrypted, int code)
+bool isDataError(int code)
+{
+    return code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
+}
+
+struct Encryption
+{
+    bool encrypted = false;
+    int aesKeyBytes = 0; // 16, 24 or 32 for AES; 0 for none or the traditional scheme
+    bool aes() const { return aesKeyBytes > 0; }
+};
+
+Encryption encryptionOf(const zip_stat_t& stat)
+{
+    Encryption e;
+    e.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    if (e.encrypted && stat.encryption_method == ZIP_EM_AES_128)
+        e.aesKeyBytes = 16;
+    else if (e.encrypted && stat.encryption_method == ZIP_EM_AES_192)
+        e.aesKeyBytes = 24;
+    else if (e.encrypted && stat.encryption_method == ZIP_EM_AES_256)
+        e.aesKeyBytes = 32;
+    return e;
+}
+
+// The member's bytes as stored in the archive, still encrypted; empty when
+// they cannot all be read. (libzip compares its checksum even here, and so
+// reports the 0 of an AES member after the last byte.)
+QByteArray storedBytes(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat)
+{
+    ZipFile file(zip_fopen_index(archive, index, ZIP_FL_ENCRYPTED));
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    zip_int64_t n = 0;
+    while (file && (n = zip_fread(file.get(), buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    const bool whole = (stat.valid & ZIP_STAT_COMP_SIZE) && zip_uint64_t(bytes.size()) == stat.comp_size;
+    return whole ? bytes : QByteArray();
+}
+
+// A member's bytes could not be read. A wrong password shows as a refused
+// password check, and with the traditional scheme also as bad data: its
+// one-byte check lets about one wrong password in 256 through. AES checks the
+// password with two bytes and then authenticates the data, so bad data with a
+// password that passed is damage, and so it is with the traditional scheme
+// once another member has read correctly with the same password.
+[[noreturn]] void memberFailed(const QString& storedName, Encryption encryption, int code,
+                               bool passwordProven)
 {
     if (isPasswordError(code) ||
-        (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA)))
+        (encryption.encrypted && !encryption.aes() && !passwordProven && isDataError(code)))
         throw WrongPassword();
     if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
         throw AppError(QStringLiteral("Datoteke %1 v arhivu ni mogoče prebrati: program ne pozna njenega "
                                       "šifriranja ali stiskanja.")
                            .arg(storedName),
                        zipErrorText(code));
+    if (encryption.encrypted && isDataError(code))
+        throw AppError(
+            QStringLiteral("Datoteka %1 v arhivu je poškodovana: geslo je pravo, vsebina pa se ne "
+                           "ujema s kontrolnim zapisom. Arhiv ni bil uvožen; zahtevajte nov arhiv.")
+                .arg(storedName),
+            zipErrorText(code));
     throw AppError(
         QStringLiteral("Datoteke %1 v arhivu ni mogoče prebrati: arhiv je poškodovan.").arg(storedName),
         zipErrorText(code));
+}
+
+bool isFolderName(const QString& storedName)
+{
+    return storedName.endsWith(QLatin1Char('/')) || storedName.endsWith(QLatin1Char('\\'));
 }
 
 std::vector<Member> readMembers(zip_t* archive, const QByteArray& password)
@@ -103,6 +159,7 @@ std::vector<Member> readMembers(zip_t* archive, const QByteArray& password)
     zip_set_default_password(archive, password.isEmpty() ? nullptr : password.constData());
     std::vector<Member> members;
     qint64 total = 0;
+    bool passwordProven = false;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -111,32 +168,31 @@ std::vector<Member> readMembers(zip_t* archive, const QByteArray& password)
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
-            memberFailed(storedName, false, zip_error_code_zip(zip_get_error(archive)));
-        const bool encrypted =
-            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
-        const bool isAes = encrypted && (stat.encryption_method == ZIP_EM_AES_128 ||
-                                         stat.encryption_method == ZIP_EM_AES_192 ||
-                                         stat.encryption_method == ZIP_EM_AES_256);
-        if (storedName.endsWith(QLatin1Char('/')) || storedName.endsWith(QLatin1Char('\\'))) {
-            members.push_back(std::move(member)); // a folder: nothing to read
+            memberFailed(storedName, {}, zip_error_code_zip(zip_get_error(archive)), passwordProven);
+        const Encryption encryption = encryptionOf(stat);
+        if (isFolderName(storedName)) {
+            members.push_back(std::move(member)); // nothing to read
             continue;
         }
 
         ZipFile file(zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0));
         if (!file)
-            memberFailed(storedName, encrypted, zip_error_code_zip(zip_get_error(archive)));
+            memberFailed(storedName, encryption, zip_error_code_zip(zip_get_error(archive)), passwordProven);
         char buffer[64 * 1024];
         while (true) {
             const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
             if (n < 0) {
                 const int code = zip_error_code_zip(zip_file_get_error(file.get()));
-                // AES members of the second kind carry no checksum (it is 0) and are
-                // authenticated instead; libzip still compares the 0 at the end of
-                // a compressed member. All the data has been read by then.
-                if (code == ZIP_ER_CRC && isAes && (stat.valid & ZIP_STAT_SIZE) &&
-                    zip_uint64_t(member.content.size()) == stat.size)
+                // AES members of the second kind carry no checksum (it is 0) and
+                // are authenticated instead; libzip reports a checksum error at the
+                // end of a sound member as of a damaged one. The authentication
+                // code tells them apart.
+                if (code == ZIP_ER_CRC && encryption.aes() && (stat.valid & ZIP_STAT_SIZE) &&
+                    zip_uint64_t(member.content.size()) == stat.size &&
+                    aesMemberIsAuthentic(storedBytes(archive, zip_uint64_t(i), stat), password,
+                                         encryption.aesKeyBytes))
                     break;
-                memberFailed(storedName, encrypted, code);
+                memberFailed(storedName, encryption, code, passwordProven);
             }
             if (n == 0)
                 break;
@@ -147,26 +203,11 @@ std::vector<Member> readMembers(zip_t* archive, const QByteArray& password)
             member.content.append(buffer, static_cast<qsizetype>(n));
         }
         if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(member.content.size()) != stat.size)
-            memberFailed(storedName, encrypted, ZIP_ER_INCONS);
+            memberFailed(storedName, encryption, ZIP_ER_INCONS, passwordProven);
+        passwordProven = passwordProven || encryption.encrypted;
         members.push_back(std::move(member));
     }
     return members;
-}
-
-// The program's own files in baza are never replaced from an archive: the
-// database and its journals, the upgrade scripts (run at the next start) and
-// the backup copies of the database.
-bool isProtectedName(const QString& baseName, const TDM& dm)
-{
-    const QString database = QFileInfo(dm.folder().databaseFile()).fileName();
-    for (const QString& suffix :
-         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (baseName.compare(database + suffix, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    static const QRegularExpression programFiles(QStringLiteral("^(D\\d{4}\\.txt|gmr-kopija-.*\\.mdb)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    return programFiles.match(baseName).hasMatch();
 }
 
 void writeMember(const QString& path, const QByteArray& content)
@@ -213,92 +254,166 @@ void fillSchoolData(TDM& dm, const QStringList& lines)
     settings.post();
 }
 
+bool isSchoolFile(const Member& member)
+{
+    return member.baseName.compare(QStringLiteral("sola.txt"), Qt::CaseInsensitive) == 0;
+}
+
+bool isExchangeFile(const Member& member)
+{
+    return !isFolderName(member.storedName) && member.storedName.startsWith(QLatin1Char('S'));
+}
+
+// Reads the members with the password as typed, and with its Windows-1250
+// bytes: archives made on older systems may hold a password with Slovenian
+// letters in that form.
+std::vector<Member> readWithPassword(TDM& dm, zip_t* archive, const QString& password)
+{
+    QList<QByteArray> passwords{password.toUtf8()};
+    if (toWindows1250(password) != passwords.front())
+        passwords << toWindows1250(password);
+    for (const QByteArray& candidate : passwords) {
+        try {
+            return readMembers(archive, candidate);
+        } catch (const WrongPassword&) {
+        }
+    }
+    abortWithMessage(dm.prompter(), WrongPasswordMessage);
+}
+
+// Everything that would stop the import is found before anything is written.
+const Member& checkMembers(const std::vector<Member>& members, const QString& archiveName)
+{
+    const Member* school = nullptr;
+    for (const Member& member : members) {
+        if (isSchoolFile(member) && !school)
+            school = &member;
+        if (isExchangeFile(member) && exchangeLineCount(member.content) > MaxExchangeLines)
+            throw AppError(QStringLiteral("Datoteka %1 v arhivu %2: %3")
+                               .arg(member.storedName, archiveName, tooManyLinesMessage()));
+    }
+    if (!school)
+        throw AppError(QStringLiteral("V arhivu %1 ni podatkov o šoli (datoteke sola.txt), zato ga ni mogoče "
+                                      "uvoziti.")
+                           .arg(archiveName));
+    return *school;
+}
+
+// Writes the members the import does not read into baza, and notes what
+// becomes of every member.
+void extractOtherMembers(TDM& dm, const std::vector<Member>& members, ArchiveImportSummary& summary)
+{
+    for (const Member& member : members) {
+        MemberOutcome outcome{member.storedName, MemberFate::Extracted, {}};
+        if (isFolderName(member.storedName)) {
+            outcome.fate = MemberFate::Folder;
+        } else if (isSchoolFile(member)) {
+            outcome.fate = MemberFate::SchoolData;
+        } else if (isExchangeFile(member)) {
+            outcome.fate = MemberFate::Imported; // until a kept year says otherwise
+        } else if (const QString reason = refusedMemberReason(member.baseName, dm.folder());
+                   !reason.isEmpty()) {
+            outcome.fate = MemberFate::Refused;
+            outcome.reason = reason;
+        } else {
+            writeMember(dm.folder().bazaFile(member.baseName), member.content);
+        }
+        summary.members << outcome;
+    }
+}
+
+QString importedYears(const ArchiveImportSummary& summary)
+{
+    QStringList years;
+    for (const ImportedMember& member : summary.imported)
+        years << member.storedName.right(2);
+    return years.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-QString memberBaseName(const QString& storedName)
+QStringList ArchiveImportSummary::names(MemberFate fate) const
 {
-    const qsizetype slash =
-        std::max(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\')));
-    return storedName.mid(slash + 1);
+    QStringList result;
+    for (const MemberOutcome& member : members) {
+        if (member.fate == fate)
+            result << member.storedName;
+    }
+    return result;
 }
 
 ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& password,
                                    ProgressDisplay& progress, KeptYear keptYear)
 {
+    const ImportLock lock(dm);
+    // Earlier versions left the school file here after every import.
     QFile::remove(dm.folder().bazaFile(QStringLiteral("sola.txt")));
 
+    const QString archiveName = QFileInfo(path).fileName();
     ZipArchive archive = openArchive(path);
     if (zip_get_num_entries(archive.get(), 0) <= 0)
-        throw AppError(
-            QStringLiteral("Arhiv %1 je prazen, zato ga ni mogoče uvoziti.").arg(QFileInfo(path).fileName()));
-
-    // Archives made on older systems may hold a password with Slovenian
-    // letters in Windows-1250 rather than UTF-8.
-    QList<QByteArray> passwords{password.toUtf8()};
-    if (toWindows1250(password) != passwords.front())
-        passwords << toWindows1250(password);
-    std::vector<Member> members;
-    bool opened = false;
-    for (const QByteArray& candidate : passwords) {
-        try {
-            members = readMembers(archive.get(), candidate);
-            opened = true;
-            break;
-        } catch (const WrongPassword&) {
-        }
-    }
-    if (!opened)
-        abortWithMessage(dm.prompter(), WrongPasswordMessage);
-
-    const Member* school = nullptr;
-    for (const Member& member : members) {
-        if (member.baseName.compare(QStringLiteral("sola.txt"), Qt::CaseInsensitive) == 0)
-            school = &member;
-    }
-    if (!school)
-        throw AppError(QStringLiteral("V arhivu %1 ni podatkov o šoli (datoteke sola.txt), zato ga ni mogoče "
-                                      "uvoziti.")
-                           .arg(QFileInfo(path).fileName()));
+        throw AppError(QStringLiteral("Arhiv %1 je prazen, zato ga ni mogoče uvoziti.").arg(archiveName));
+    const std::vector<Member> members = readWithPassword(dm, archive.get(), password);
+    const Member& school = checkMembers(members, archiveName);
 
     ArchiveImportSummary summary;
-    std::vector<bool> written(members.size(), false);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const Member& member = members[i];
-        const bool folder =
-            member.storedName.endsWith(QLatin1Char('/')) || member.storedName.endsWith(QLatin1Char('\\'));
-        if (folder)
-            continue;
-        if (member.baseName.isEmpty() || member.baseName == QLatin1String(".") ||
-            member.baseName == QLatin1String("..") || isProtectedName(member.baseName, dm)) {
-            summary.notExtracted << member.storedName;
-            continue;
-        }
-        writeMember(dm.folder().bazaFile(member.baseName), member.content);
-        summary.extracted << member.baseName;
-        written[i] = true;
-    }
-
-    const QStringList lines = schoolLines(school->content);
+    extractOtherMembers(dm, members, summary);
+    const QStringList lines = schoolLines(school.content);
     summary.schoolName = lines[1];
     fillSchoolData(dm, lines);
 
+    ImportBackup backup;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& member = members[i];
-        if (!written[i] || !member.storedName.startsWith(QLatin1Char('S')))
+        if (!isExchangeFile(member))
             continue;
-        ReadExchangeFile(dm.folder().bazaFile(member.baseName), dm.RxMMeritve());
         const QString caption = QStringLiteral("Uvažam šolo ") + summary.schoolName +
                                 QStringLiteral(". Leto ") + member.storedName.right(2);
         try {
+            ReadExchangeData(member.content, dm.RxMMeritve());
             summary.imported.push_back(
-                {member.storedName, caption, ImportStagedRecords(dm, progress, caption)});
+                {member.storedName, caption, ImportStagedRecords(dm, progress, caption, &backup)});
         } catch (const ImportDeclined&) {
             if (keptYear == KeptYear::EndsArchive)
                 throw;
-            summary.kept << member.storedName;
+            summary.members[qsizetype(i)].fate = MemberFate::Kept;
+        } catch (const AppError& error) {
+            if (summary.imported.isEmpty())
+                throw;
+            throw AppError(error.message() +
+                               QStringLiteral("\nPred napako uvožena leta (%1) so ostala v bazi.")
+                                   .arg(importedYears(summary)),
+                           error.details());
         }
+        summary.backupPath = backup.path();
     }
     return summary;
+}
+
+QString memberReportLine(const MemberOutcome& member)
+{
+    QString what;
+    switch (member.fate) {
+    case MemberFate::Imported:
+        what = QStringLiteral("uvožena (leto %1)").arg(member.storedName.right(2));
+        break;
+    case MemberFate::SchoolData:
+        what = QStringLiteral("podatki o šoli");
+        break;
+    case MemberFate::Kept:
+        what = QStringLiteral("ni uvožena: leto je že v bazi in je ostalo nespremenjeno");
+        break;
+    case MemberFate::Extracted:
+        what = QStringLiteral("razpakirana v mapo baza");
+        break;
+    case MemberFate::Refused:
+        what = QStringLiteral("ni razpakirana: %1").arg(member.reason);
+        break;
+    case MemberFate::Folder:
+        what = QStringLiteral("mapa");
+        break;
+    }
+    return member.storedName + QStringLiteral(": ") + what;
 }
 
 QString archiveImportReport(const ArchiveImportSummary& summary)
@@ -325,6 +440,12 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
                        .arg(reused);
     if (skipped > 0)
         text += QStringLiteral("\nZapisov brez rezultatov (napačno zapisani rezultati): %1.").arg(skipped);
+    if (!summary.backupPath.isEmpty())
+        text += QStringLiteral("\nPred zamenjavo podatkov je bila narejena varnostna kopija baze %1.")
+                    .arg(QFileInfo(summary.backupPath).fileName());
+    text += QStringLiteral("\n\nDatoteke v arhivu:");
+    for (const MemberOutcome& member : summary.members)
+        text += QStringLiteral("\n  ") + memberReportLine(member);
     return text;
 }
 

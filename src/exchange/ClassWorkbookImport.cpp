@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/ImportLock.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
 #include "exchange/ClassWorkbook.h"
@@ -38,6 +39,7 @@ std::optional<ImportSummary> ImportClassWorkbook(TDM& dm, ProgressDisplay& progr
     if (path.isEmpty())
         return std::nullopt;
 
+    const ImportLock lock(dm);
     std::vector<WorkbookSheet> sheets;
     try {
         sheets = readWorkbook(path);

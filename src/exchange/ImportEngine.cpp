@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
+#include "core/ImportLock.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
@@ -113,7 +114,10 @@ int findPupilWith(QSqlQuery& query, TDM& dm, const QString& priimek, const QStri
 class ImportRun
 {
 public:
-    ImportRun(TDM& dm, ProgressDisplay& progress) : m_dm(dm), m_db(dm.db()), m_progress(progress) {}
+    ImportRun(TDM& dm, ProgressDisplay& progress, ImportBackup& backup)
+        : m_dm(dm), m_db(dm.db()), m_progress(progress), m_backup(backup)
+    {
+    }
 
     ImportSummary run(const QString& caption);
 
@@ -126,6 +130,7 @@ private:
     TDM& m_dm;
     QSqlDatabase m_db;
     ProgressDisplay& m_progress;
+    ImportBackup& m_backup;
     ImportSummary m_summary;
 
     QString m_classKey;
@@ -257,6 +262,7 @@ void ImportRun::importRecord(const StagedRecord& record)
 
 ImportSummary ImportRun::run(const QString& caption)
 {
+    requireWritableDatabase(m_dm); // before the question: a No or a Yes would change nothing
     StagingTable& staging = m_dm.RxMMeritve();
     m_summary.recordsRead = staging.size();
 
@@ -267,7 +273,7 @@ ImportSummary ImportRun::run(const QString& caption)
         last = &(staging.currentIndex() >= 0 ? staging.current() : staging.at(staging.size() - 1));
     m_summary.replaced = last && askBeforeReplacing(*last);
     if (m_summary.replaced)
-        m_summary.backupPath = BackupDatabase(m_dm);
+        m_summary.backupPath = m_backup.ensure(m_dm);
 
     Transaction transaction(m_db);
     if (m_summary.replaced)
@@ -301,6 +307,15 @@ ImportSummary ImportRun::run(const QString& caption)
             importRecord(record);
         } catch (const RecordSkipped& skip) {
             m_summary.skipped.push_back({i, record.priimek(), record.ime(), skip.text});
+        } catch (const DbError& error) {
+            // A full disk or a read-only file fails every record alike: the
+            // run ends, and the transaction takes back what it wrote.
+            if (error.isStorageFailure())
+                throw AppError(error.message() +
+                                   QStringLiteral(" Uvoz je preklican; podatki v bazi so ostali, "
+                                                  "kot so bili."),
+                               error.details());
+            m_summary.skipped.push_back({i, record.priimek(), record.ime(), error.message()});
         } catch (const AppError& error) {
             m_summary.skipped.push_back({i, record.priimek(), record.ime(), error.message()});
         } catch (const std::exception& error) {
@@ -322,9 +337,11 @@ QString alreadyImportedQuestion(const QString& leto)
            QStringLiteral("Če pa želite prekiniti uvoz podatkov pritisnite na gumb No(Ne)");
 }
 
-ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption)
+ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
+                                  ImportBackup* backup)
 {
-    ImportRun run(dm, progress);
+    ImportBackup ownBackup;
+    ImportRun run(dm, progress, backup ? *backup : ownBackup);
     return run.run(caption);
 }
 
@@ -382,16 +399,11 @@ int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojs
     }
 }
 
-QString BackupDatabase(TDM& dm)
+QString ImportBackup::ensure(TDM& dm)
 {
-    try {
-        return backupDatabase(dm);
-    } catch (const DbError& error) {
-        throw AppError(
-            QStringLiteral("Varnostne kopije podatkovne baze ni bilo mogoče narediti, zato podatki niso "
-                           "bili zbrisani."),
-            error.message());
-    }
+    if (m_path.isEmpty())
+        m_path = backupBeforeReplacing(dm);
+    return m_path;
 }
 
 } // namespace gibomer

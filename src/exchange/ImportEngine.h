@@ -46,12 +46,28 @@ struct ImportSummary
     int recordsSkipped() const { return static_cast<int>(skipped.size()); }
 };
 
+// The one backup copy of an import, however many school years it replaces:
+// made before the first replacement, reused for the others.
+class ImportBackup
+{
+public:
+    // The copy's path; writes it the first time (backupBeforeReplacing).
+    QString ensure(TDM& dm);
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // Imports every record of dm.RxMMeritve() in one transaction. When the school
 // and year of the current record are already in the database, asks whether to
-// replace them: No throws SilentAbort with nothing written; Yes first writes a
-// backup copy of the database into baza. A record that fails is skipped (what
-// it wrote stays); an error that ends the run rolls the whole run back.
-ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption);
+// replace them: No throws SilentAbort with nothing written; Yes first makes
+// the backup copy (`backup`, or one of the run's own). A record that fails is
+// skipped (what it wrote stays); a failure of the database as a whole (full
+// disk, read-only file) or any other error that ends the run rolls the whole
+// run back and throws AppError naming the cause.
+ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
+                                  ImportBackup* backup = nullptr);
 
 // The pupil with this surname, first name and birth date (a day serial, 0 for
 // none): 0 when there is none or a name is empty, the user's choice among
@@ -64,10 +80,6 @@ extern const QString FindPupilSql;
 // user; the chosen pupil's identifier or 0. A birth date of 0 lists every
 // pupil of that surname and first name.
 int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo);
-
-// Copies the database file into baza as gmr-kopija-<date>-<time>.mdb and returns
-// the copy's path. Must run outside a transaction.
-QString BackupDatabase(TDM& dm);
 
 // The text of the already-imported question.
 QString alreadyImportedQuestion(const QString& leto);

@@ -1,19 +1,23 @@
 // gibomer-cli run as a user runs it: as a process on a temporary program
 // folder, with the database and the written files checked afterwards.
 #include "core/DataModule.h"
+#include "core/ImportLock.h"
 #include "core/Password.h"
 #include "core/Sql.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
 #include "support/TestData.h"
+#include "support/ZipBuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -140,7 +144,7 @@ TEST_F(Cli, DemoArchiveImportedKeptAndReplaced)
     const CliRun kept = importDemo({QStringLiteral("--keep")});
     ASSERT_EQ(kept.code, 0) << kept;
     // Every year is kept and reported, not only the first.
-    EXPECT_EQ(kept.out.count(QStringLiteral("leto je že uvoženo, podatki so ostali nespremenjeni")), 6)
+    EXPECT_EQ(kept.out.count(QStringLiteral("ni uvožena: leto je že v bazi in je ostalo nespremenjeno")), 6)
         << kept;
     EXPECT_TRUE(kept.out.contains(QStringLiteral("Skupaj: uvoženih datotek 0"))) << kept;
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), results);
@@ -148,10 +152,15 @@ TEST_F(Cli, DemoArchiveImportedKeptAndReplaced)
 
     const CliRun replaced = importDemo({QStringLiteral("--replace")});
     ASSERT_EQ(replaced.code, 0) << replaced;
-    EXPECT_EQ(replaced.out.count(QStringLiteral("varnostna kopija baze")), 6) << replaced;
+    EXPECT_EQ(replaced.out.count(QStringLiteral("prejšnji podatki leta so bili zbrisani")), 6) << replaced;
     EXPECT_TRUE(replaced.out.contains(QStringLiteral("dodanih učencev 0, najdenih učencev %1").arg(results)))
         << replaced;
-    EXPECT_EQ(QDir(folder.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")}).size(), 6);
+    // One copy of the database before the first replaced year serves them all.
+    const QStringList copies = QDir(folder.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(replaced.out.contains(QStringLiteral("Varnostna kopija baze pred zamenjavo: ") +
+                                      QDir::toNativeSeparators(folder.baza() + QLatin1Char('/') + copies[0])))
+        << replaced;
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_UCENEC")).toInt(), pupils);
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), results);
     EXPECT_EQ(query(QStringLiteral("SELECT MIN(ID_MERITEV) FROM T_MERITEV")).toInt(), lastClass + 1);
@@ -406,6 +415,82 @@ TEST_F(Cli, NormFilesBuiltAndDumped)
         cli({QStringLiteral("norms"), QStringLiteral("dump"), file(QStringLiteral("ni.dat"))});
     EXPECT_EQ(missing.code, 1) << missing;
     EXPECT_FALSE(missing.err.isEmpty());
+}
+
+// Another import on the folder, in another process, refuses this one before
+// it opens the database; two imports started together each either import
+// their own archive or are refused, never reading each other's data.
+TEST_F(Cli, OneImportAtATimeOnAFolder)
+{
+    {
+        QLockFile running(ImportLock::lockFilePath(folder.folder()));
+        ASSERT_TRUE(running.tryLock(0));
+        const CliRun refused = importDemo();
+        EXPECT_EQ(refused.code, 1) << refused;
+        EXPECT_TRUE(refused.err.contains(ImportRunningMessage)) << refused;
+        EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_MERITEV")).toInt(), 0);
+    }
+
+    const QByteArray password = DemoPassword.toUtf8();
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += " 55559" + QByteArray::number(1 + i % 9) + "A0503012505123" +
+                 ("DRUGA" + QByteArray::number(i) + " ANA").leftJustified(20, ' ') +
+                 "145231229211803453211107123456" + "30\r\n";
+    const QString other = ZipBuilder()
+                              .add(QStringLiteral("sola.txt"), "5555\r\nDruga šola\r\n", password)
+                              .add(QStringLiteral("S555530"), lines, password)
+                              .write(file(QStringLiteral("druga.zip")));
+    QProcess first, second;
+    first.start(binPath(QStringLiteral("gibomer-cli")),
+                inFolder({QStringLiteral("import-archive"), sourcePath(QStringLiteral("demo/demo-sola.zip")),
+                          QStringLiteral("--password"), DemoPassword}));
+    second.start(
+        binPath(QStringLiteral("gibomer-cli")),
+        inFolder({QStringLiteral("import-archive"), other, QStringLiteral("--password"), DemoPassword}));
+    ASSERT_TRUE(first.waitForFinished(600000) && second.waitForFinished(600000));
+    int imported = 0;
+    for (QProcess* run : {&first, &second}) {
+        const QString out = QString::fromUtf8(run->readAllStandardOutput());
+        const QString err = QString::fromUtf8(run->readAllStandardError());
+        const bool demo = run == &first;
+        if (run->exitCode() == 0) {
+            ++imported;
+            EXPECT_EQ(out.contains(QStringLiteral("S555530")), !demo) << out.toStdString();
+            EXPECT_EQ(out.contains(QStringLiteral("S432124")), demo) << out.toStdString();
+        } else {
+            EXPECT_TRUE(err.contains(ImportRunningMessage)) << err.toStdString();
+        }
+        EXPECT_EQ(
+            query(QStringLiteral("SELECT COUNT(*) FROM T_MERITEV WHERE ID_SOLA=%1").arg(demo ? 4321 : 5555))
+                    .toInt() > 0,
+            run->exitCode() == 0)
+            << demo;
+    }
+    EXPECT_GE(imported, 1);
+    EXPECT_FALSE(QFileInfo::exists(ImportLock::lockFilePath(folder.folder())));
+}
+
+// A database that cannot be written (here made immutable, or read-only for a
+// user who is not the administrator) ends the import with the cause.
+TEST_F(Cli, ImportIntoAReadOnlyDatabaseFailsWithTheCause)
+{
+    query(QStringLiteral("SELECT 1")); // creates the database
+    const QString database = folder.folder().databaseFile();
+    const bool root = ::geteuid() == 0;
+    const auto protect = [&](bool on) {
+        if (root)
+            return QProcess::execute(QStringLiteral("chattr"),
+                                     {on ? QStringLiteral("+i") : QStringLiteral("-i"), database}) == 0;
+        return QFile::setPermissions(database, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    if (!protect(true))
+        GTEST_SKIP() << "the database file cannot be made read-only here";
+    const CliRun run = importDemo();
+    protect(false);
+    EXPECT_EQ(run.code, 1) << run;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("je samo za branje"))) << run;
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_MERITEV")).toInt(), 0);
 }
 
 TEST_F(Cli, DatabaseWithPasswordOpensOnlyWithIt)

@@ -2,14 +2,21 @@
 // encryption by zip -P and AES by 7z, members under folders and "..", wrong
 // passwords, files that are not archives, and the school data.
 #include "core/Errors.h"
+#include "core/ImportLock.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/Windows1250.h"
 #include "support/RecordingProgress.h"
 #include "support/TestData.h"
+#include "support/ZipBuilder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -29,16 +36,31 @@ QByteArray schoolFile(const QString& text)
 
 const QString Password = QStringLiteral("Skrivnost7");
 
+// The files under root (relative paths, sorted) whose bytes contain the text.
+QStringList filesHolding(const QString& root, const QByteArray& text)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found << QDir(root).relativeFilePath(file.fileName());
+    }
+    found.sort();
+    return found;
+}
+
 class ArchiveImport : public ::testing::TestWithParam<Tool>, protected TestSchool
 {
 protected:
     void SetUp() override { normFile(identityNorms()); }
 
     // Makes the archive with the real tool; empty when the tool is missing.
-    QString makeArchive(const QList<ArchiveMember>& members, const QString& password = Password)
+    QString makeArchive(const QList<ArchiveMember>& members, const QString& password = Password,
+                        Packing packing = Packing::Compressed)
     {
         return gibomer::test::makeArchive(GetParam() == Tool::Zip ? ArchiveTool::Zip : ArchiveTool::SevenZip,
-                                          work.path(), members, password);
+                                          work.path(), members, password, packing);
     }
 
     QList<ArchiveMember> schoolArchive()
@@ -53,6 +75,11 @@ protected:
             {QStringLiteral("s123407"), exchangeFile({exchangeLine("MALA S", '5', 'A', "07")})},
             {QStringLiteral("S123406"), exchangeFile({exchangeLine("NOVAK ANA", '6', 'A', "06")})},
         };
+    }
+
+    int backupCount() const
+    {
+        return QDir(folder.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")}, QDir::Files).size();
     }
 
     QString setting(const QString& column)
@@ -87,8 +114,17 @@ TEST_P(ArchiveImport, ImportsTheCapitalSMembersInArchiveOrder)
     EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='KOšIR' AND IME='ČRT'")), 1);
     EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("LETO_MERITVE=2007")), 0);
 
-    for (const char* name : {"sola.txt", "S123405", "S123406", "Readme.txt", "s123407"})
-        EXPECT_TRUE(QFileInfo::exists(folder.baza() + QLatin1Char('/') + QLatin1String(name))) << name;
+    // What the import reads is read in memory and never written; the other
+    // members are extracted. No file but the database holds a pupil's name.
+    EXPECT_EQ(summary.names(MemberFate::SchoolData), QStringList({"sola.txt"}));
+    EXPECT_EQ(summary.names(MemberFate::Imported), QStringList({"S123405", "S123406"}));
+    EXPECT_EQ(summary.names(MemberFate::Extracted), QStringList({"Readme.txt", "s123407"}));
+    EXPECT_EQ(filesHolding(folder.path(), "NOVAK"), QStringList({"baza/gmr.mdb"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.baza() + QStringLiteral("/sola.txt")));
+    const QString report = archiveImportReport(summary);
+    for (const char* line : {"sola.txt: podatki o šoli", "S123405: uvožena (leto 05)",
+                             "Readme.txt: razpakirana v mapo baza", "S123406: uvožena (leto 06)"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(line))) << line << "\n" << report.toStdString();
     EXPECT_EQ(setting(QStringLiteral("SOLA_SIFRA")), QStringLiteral("1234"));
     EXPECT_EQ(setting(QStringLiteral("NAZIV")), QStringLiteral("OŠ Lipa pod Goro"));
     EXPECT_EQ(setting(QStringLiteral("NASLOV")), QStringLiteral("Šolska ulica 5"));
@@ -115,9 +151,9 @@ TEST_P(ArchiveImport, MembersLandFlatInBazaAndNowhereElse)
     EXPECT_FALSE(QFileInfo::exists(folder.path() + QLatin1Char('/') + outside));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder.path()).absolutePath() + QLatin1Char('/') + outside));
     // the database itself is never replaced from an archive,
-    EXPECT_TRUE(summary.notExtracted.contains(QStringLiteral("gmr.mdb")));
+    EXPECT_TRUE(summary.names(MemberFate::Refused).contains(QStringLiteral("gmr.mdb")));
     // nor are the upgrade scripts, which the next start would run
-    EXPECT_TRUE(summary.notExtracted.contains(QStringLiteral("D0009.txt")));
+    EXPECT_TRUE(summary.names(MemberFate::Refused).contains(QStringLiteral("D0009.txt")));
     EXPECT_FALSE(QFileInfo::exists(folder.baza() + QStringLiteral("/D0009.txt")));
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3);
     // a stored name under a folder does not begin with S, so it is not imported
@@ -150,6 +186,96 @@ TEST_P(ArchiveImport, NoToReplacingEndsTheWholeArchive)
     EXPECT_THROW(ImportArchive(*dm, archive, Password, progress), SilentAbort);
     // 2006 was not reached: nothing was replaced
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST"), QStringLiteral("ATV=1")), 3);
+}
+
+// Replacing every year of the archive makes one copy of the database, before
+// the first year is deleted.
+TEST_P(ArchiveImport, ReplacedYearsShareOneBackupCopy)
+{
+    ARCHIVE_OR_SKIP(archive, schoolArchive());
+    ImportArchive(*dm, archive, Password, progress);
+    EXPECT_EQ(backupCount(), 0);
+    prompter.expectConfirm({}, true).expectConfirm({}, true);
+    const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
+    ASSERT_EQ(backupCount(), 1);
+    EXPECT_TRUE(QFileInfo(summary.backupPath).fileName().startsWith(QStringLiteral("gmr-kopija-")));
+    EXPECT_EQ(summary.imported[0].summary.backupPath, summary.backupPath);
+    EXPECT_EQ(summary.imported[1].summary.backupPath, summary.backupPath);
+    EXPECT_TRUE(archiveImportReport(summary).contains(QFileInfo(summary.backupPath).fileName()));
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3);
+}
+
+// The archive with one byte in the middle of a member's stored data changed,
+// found through the central directory.
+static QByteArray withDamagedMember(QByteArray zip, const QByteArray& name)
+{
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+    for (qsizetype at = u32(zip.lastIndexOf("PK\x05\x06") + 16); zip.mid(at, 4) == "PK\x01\x02";
+         at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32)) {
+        if (zip.mid(at + 46, u16(at + 28)) != name)
+            continue;
+        const qsizetype local = u32(at + 42);
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        zip[data + u32(at + 20) / 2] = char(zip[data + u32(at + 20) / 2] ^ 0x55);
+    }
+    return zip;
+}
+
+// A member whose data does not match its checksum (AES: its authentication
+// code) after the password proved right is damage, not a wrong password.
+TEST_P(ArchiveImport, DamagedMemberIsNotAWrongPassword)
+{
+    auto entries = schoolArchive();
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += exchangeLine("NOVAK ANA", '5', 'A', "05") + "\r\n";
+    entries[1].content = many;
+    for (const Packing packing : {Packing::Compressed, Packing::Stored}) {
+        ARCHIVE_OR_SKIP(archive, entries, Password, packing);
+        // Sound, also where libzip reports the missing checksum as an error.
+        EXPECT_EQ(ImportArchive(*dm, archive, Password, progress).imported.size(), 2);
+        exec(QStringLiteral("DELETE FROM T_VREDNOST"));
+        exec(QStringLiteral("DELETE FROM T_MERITEV"));
+
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray damaged = withDamagedMember(file.readAll(), "S123405");
+        file.seek(0);
+        file.write(damaged);
+        file.close();
+        try {
+            ImportArchive(*dm, archive, Password, progress);
+            ADD_FAILURE() << "imported a damaged member, stored: " << (packing == Packing::Stored);
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("S123405 v arhivu je poškodovana")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 0);
+    }
+}
+
+// Another import on the same database, also from another process, holds the
+// lock file: this one stops with a message before it reads anything. A lock
+// left by a process that has ended (killed during an import) is taken over.
+TEST_P(ArchiveImport, OneImportAtATime)
+{
+    ARCHIVE_OR_SKIP(archive, schoolArchive());
+    const QString lockPath = ImportLock::lockFilePath(folder.folder());
+    {
+        QLockFile other(lockPath);
+        ASSERT_TRUE(other.tryLock(0));
+        prompter.expectMessage(ImportRunningMessage);
+        EXPECT_THROW(ImportArchive(*dm, archive, Password, progress), SilentAbort);
+        EXPECT_EQ(setting(QStringLiteral("NAZIV")), QString());
+    }
+    QFile stale(lockPath);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray("2147483646\ngibomer\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    ImportArchive(*dm, archive, Password, progress);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3);
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 TEST_P(ArchiveImport, SchoolDataFillsOnlyEmptySettings)
@@ -186,6 +312,139 @@ TEST_P(ArchiveImport, ArchiveWithoutSchoolFile)
 INSTANTIATE_TEST_SUITE_P(Tools, ArchiveImport, ::testing::Values(Tool::Zip, Tool::SevenZip),
                          [](const auto& info) { return info.param == Tool::Zip ? "ZipCrypto" : "Aes"; });
 
+namespace {
+
+// Every file under root with its bytes, by relative path.
+std::map<QString, QByteArray> filesUnder(const QString& root)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files[QDir(root).relativeFilePath(file.fileName())] = file.readAll();
+    }
+    return files;
+}
+
+} // namespace
+
+// Archives built byte by byte with the names no archiving tool writes: every
+// program file's name in several letter cases, under folders, "..",
+// backslashes and drive letters, and names that are no file names. None of
+// them is written; names under folders land flat in baza; nothing is written
+// anywhere else; and the norms used are still the program's own.
+TEST(ArchiveImportNames, ProgramFilesAndStrangeNamesAreNeverWritten)
+{
+    QTemporaryDir outer;
+    TestSchool school;
+    TestFolder& folder = school.folder;
+    school.normFile(identityNorms());
+    school.normFile(identityNorms(), QStringLiteral("Tnorme2004.dat"));
+    folder.writeFile(QStringLiteral("help/Uvod.htm"), "<p>pomoč</p>");
+    TDM* dm = school.dm.get();
+    RecordingProgress progress;
+
+    const QStringList programFiles = {
+        "Tnorme.dat",          "Tnorme2005.dat", "Tnorme2004.dat", "gmr.mdb",
+        "gmr.mdb-journal",     "gmr.mdb-wal",    "gmr.mdb-shm",    "gmr.mdb.lock",
+        "D0001.txt",           "D0009.txt",      "D12345.txt",     "gmr-kopija-20240101-120000.mdb",
+        "meje-rezultatov.csv", "Uvod.htm",       "pomoc.html",     "GMR.chm",
+        "gibomer.log"};
+    const QStringList folders = {"", "mapa/", "../../", "..\\..\\", "C:\\Gibomer\\baza\\", "/tmp/"};
+    QStringList refused;
+    for (const QString& name : programFiles)
+        for (const QString& spelled : {name, name.toUpper(), name.toLower()})
+            for (const QString& under : folders)
+                refused << under + spelled;
+    refused << ".."
+            << "."
+            << "mapa/.."
+            << "C:zlo.txt"
+            << "D:\\zlo.txt:tok"
+            << "zlo.txt."
+            << "zlo.txt "
+            << "CON"
+            << "nul.txt"
+            << "Com1.log"
+
+            << "zvezda*.txt"
+            << "vpr?.txt"
+            << "<a>.txt"
+            << "cev|.txt"
+            << "\"navednice\".txt";
+    refused.removeDuplicates();
+    const QMap<QString, QString> flattened = {{"../../zunaj1.txt", "zunaj1.txt"},
+                                              {"..\\..\\zunaj2.txt", "zunaj2.txt"},
+                                              {"C:\\Windows\\zunaj3.txt", "zunaj3.txt"},
+                                              {"/etc/zunaj4.txt", "zunaj4.txt"},
+                                              {"mapa/podmapa/zunaj5.txt", "zunaj5.txt"}};
+
+    const QByteArray password = Password.toUtf8();
+    ZipBuilder zip;
+    zip.add(QStringLiteral("sola.txt"), schoolFile(QStringLiteral("1234\r\nOŠ Test\r\n")), password);
+    zip.add(QStringLiteral("S123405"), exchangeLine("NOVAK ANA", '5', 'A', "05") + "\r\n", password);
+    for (const QString& name : refused)
+        zip.add(name, "PODTAKNJENO", password);
+    for (auto it = flattened.begin(); it != flattened.end(); ++it)
+        zip.add(it.key(), "ZUNAJ", password);
+    zip.add(QStringLiteral("mapa/"), QByteArray());
+    const QString archive = zip.write(outer.filePath(QStringLiteral("zlonamerni.zip")));
+
+    const auto before = filesUnder(folder.path());
+    const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
+
+    QMap<QString, MemberOutcome> outcome;
+    for (const MemberOutcome& member : summary.members)
+        outcome[member.storedName] = member;
+    for (const QString& name : refused) {
+        const MemberOutcome member = outcome.value(name);
+        EXPECT_EQ(member.fate, MemberFate::Refused)
+            << name.toStdString() << ": " << memberReportLine(member).toStdString();
+        EXPECT_FALSE(member.reason.isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(outcome.value(QStringLiteral("mapa/")).fate, MemberFate::Folder);
+
+    // The program's files are as they were; the only new files are the
+    // flattened ones, in baza.
+    auto after = filesUnder(folder.path());
+    for (const auto& [path, bytes] : before) {
+        if (!path.startsWith(QStringLiteral("baza/gmr.mdb"))) {
+            EXPECT_EQ(after[path], bytes) << path.toStdString();
+        }
+    }
+    QStringList added;
+    for (const auto& [path, bytes] : after) {
+        if (!before.count(path) && !path.startsWith(QStringLiteral("baza/gmr.mdb")))
+            added << path;
+    }
+    QStringList expected;
+    for (const QString& name : flattened)
+        expected << QStringLiteral("baza/") + name;
+    expected.sort();
+    EXPECT_EQ(added, expected);
+    for (const QString& name : flattened)
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder.path()).absolutePath() + QLatin1Char('/') + name));
+
+    // Scored with the program's own norms: a planted norm file would not read.
+    ASSERT_EQ(summary.imported.size(), 1);
+    EXPECT_EQ(summary.imported[0].summary.resultsWritten, 1);
+}
+
+// Every file the program ships beside the database or as help is refused by
+// name: a file added later cannot be planted from an archive unnoticed.
+TEST(ArchiveImportNames, EveryShippedFileNameIsRefused)
+{
+    TestFolder folder;
+    QStringList shipped;
+    for (const QString& dir : {sourcePath(QStringLiteral("baza")), sourcePath(QStringLiteral("help")),
+                               binPath(QStringLiteral("baza")), binPath(QStringLiteral("help"))})
+        shipped << QDir(dir).entryList(QDir::Files);
+    ASSERT_GT(shipped.size(), 6);
+    for (const QString& name : shipped)
+        EXPECT_FALSE(refusedMemberReason(name, folder.folder()).isEmpty()) << name.toStdString();
+}
+
 TEST(ArchiveImportFiles, FilesThatAreNotUsableArchives)
 {
     TestSchool school;
@@ -212,6 +471,12 @@ TEST(ArchiveImportFiles, FilesThatAreNotUsableArchives)
         {write(QStringLiteral("poskodovan.zip"), damaged), ""},
         {dir.filePath(QStringLiteral("ga-ni.zip")), "ni mogoče odpreti"},
         {write(QStringLiteral("nic.zip"), QByteArray()), ""},
+        // libzip refuses a name with a control character
+        {write(QStringLiteral("znak.zip"), ZipBuilder()
+                                               .add(QStringLiteral("sola.txt"), "1234")
+                                               .add(QByteArray("zlo\x01.txt"), "x")
+                                               .bytes()),
+         "poškodovan"},
     };
     for (const Case& c : cases) {
         try {

@@ -286,6 +286,50 @@ TEST_F(ImportEngine, ARunThatFailsLeavesTheOldYearWhole)
     EXPECT_EQ(bazaFiles(QStringLiteral("gmr-kopija-*.mdb")).size(), 1);
 }
 
+// A database that cannot be written at all fails every record alike: the run
+// ends at the first with the cause, and nothing of it stays (it used to skip
+// every record and end as if it had worked).
+TEST_F(ImportEngine, FailuresOfTheWholeDatabaseEndTheRunWithTheirCause)
+{
+    stage(*dm, threeClasses());
+    import();
+    const struct
+    {
+        const char* name;
+        QString before, after;
+        QString cause;
+    } cases[] = {
+        {"read-only", QStringLiteral("PRAGMA query_only=1"), QStringLiteral("PRAGMA query_only=0"),
+         QStringLiteral("samo za branje")},
+        {"full disk",
+         QStringLiteral("PRAGMA max_page_count=%1")
+             .arg(value(QStringLiteral("PRAGMA page_count")).toInt() +
+                  value(QStringLiteral("PRAGMA freelist_count")).toInt()),
+         QStringLiteral("PRAGMA max_page_count=1073741823"), QStringLiteral("Na disku ni več prostora")},
+    };
+    for (const auto& c : cases) {
+        std::vector<Staged> records(2000);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].leto = 2006;
+            records[i].priimek = QStringLiteral("UCENEC%1").arg(i);
+        }
+        stage(*dm, records);
+        progress = RecordingProgress();
+        execSql(dm->db(), c.before);
+        try {
+            import();
+            ADD_FAILURE() << c.name << ": the run ended as if it had worked";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(c.cause)) << c.name << ": " << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Uvoz je preklican"))) << c.name;
+        }
+        execSql(dm->db(), c.after);
+        EXPECT_FALSE(progress.visible) << c.name;
+        EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 30) << c.name;
+        EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 3) << c.name;
+    }
+}
+
 TEST_F(ImportEngine, AFailingRecordKeepsWhatItWrote)
 {
     std::vector<Staged> records(3);

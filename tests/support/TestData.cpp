@@ -325,8 +325,9 @@ QByteArray exchangeFile(const QList<QByteArray>& lines)
 }
 
 QString makeArchive(ArchiveTool tool, const QString& workFolder, const QList<ArchiveMember>& members,
-                    const QString& password)
+                    const QString& password, Packing packing)
 {
+    const bool stored = packing == Packing::Stored;
     const QString program = tool == ArchiveTool::Zip ? QStringLiteral("zip") : QStringLiteral("7z");
     if (QStandardPaths::findExecutable(program).isEmpty())
         return {};
@@ -345,9 +346,11 @@ QString makeArchive(ArchiveTool tool, const QString& workFolder, const QList<Arc
     const QString archive = root + QStringLiteral("/archive.zip");
     QStringList args;
     if (tool == ArchiveTool::Zip)
-        args << QStringLiteral("-q") << QStringLiteral("-P") << password << archive << names;
+        args << QStringLiteral("-q") << (stored ? QStringLiteral("-0") : QStringLiteral("-6"))
+             << QStringLiteral("-P") << password << archive << names;
     else
         args << QStringLiteral("a") << QStringLiteral("-tzip") << QStringLiteral("-mem=AES256")
+             << (stored ? QStringLiteral("-mx=0") : QStringLiteral("-mx=5"))
              << (QStringLiteral("-p") + password) << archive << names;
     QProcess process;
     process.setWorkingDirectory(inside);

@@ -176,10 +176,15 @@ enum class ArchiveTool
     Zip,     // zip -P: traditional encryption
     SevenZip // 7z: AES-256
 };
+enum class Packing
+{
+    Compressed,
+    Stored // no compression: a changed byte changes only the content
+};
 // Makes an encrypted archive with the real tool in a new folder under
 // `workFolder`; empty when the tool is not installed (skip the test then).
 QString makeArchive(ArchiveTool tool, const QString& workFolder, const QList<ArchiveMember>& members,
-                    const QString& password);
+                    const QString& password, Packing packing = Packing::Compressed);
 // Writes a plain (unencrypted) ZIP file with libzip, members in the order
 // given; returns false when it cannot be written.
 bool writeZip(const QString& path, const QList<ArchiveMember>& members);

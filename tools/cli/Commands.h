@@ -5,6 +5,7 @@
 
 #include "Arguments.h"
 #include "Console.h"
+#include "core/ProgramFolder.h"
 
 #include <QString>
 #include <memory>
@@ -22,6 +23,9 @@ inline constexpr int ExitUsage = 2;
 
 // --folder and --password-start, which every command with a database takes.
 std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs);
+
+// The program folder the arguments name (--folder), or the program's own.
+ProgramFolder databaseFolder(const Arguments& args);
 
 // The data module of the folder the arguments name (or of the program's own
 // folder), created and upgraded. Throws AppError when it cannot be used: a

@@ -18,17 +18,19 @@ std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs)
     return specs;
 }
 
+ProgramFolder databaseFolder(const Arguments& args)
+{
+    if (!args.has(QStringLiteral("folder")))
+        return ProgramFolder::forExecutable(QCoreApplication::applicationDirPath());
+    const QString dir = args.required(QStringLiteral("folder"));
+    if (!QFileInfo(dir).isDir())
+        throw AppError(QStringLiteral("Mapa %1 ne obstaja.").arg(QDir::toNativeSeparators(dir)));
+    return ProgramFolder(dir);
+}
+
 std::unique_ptr<TDM> openDatabase(const Arguments& args, CliPrompter& prompter)
 {
-    std::optional<ProgramFolder> folder;
-    if (args.has(QStringLiteral("folder"))) {
-        const QString dir = args.required(QStringLiteral("folder"));
-        if (!QFileInfo(dir).isDir())
-            throw AppError(QStringLiteral("Mapa %1 ne obstaja.").arg(QDir::toNativeSeparators(dir)));
-        folder.emplace(dir);
-    } else {
-        folder.emplace(ProgramFolder::forExecutable(QCoreApplication::applicationDirPath()));
-    }
+    const std::optional<ProgramFolder> folder = databaseFolder(args);
     // Without the database and without the script that creates it, an empty
     // file without tables would be made and every statement would fail.
     if (!QFileInfo::exists(folder->databaseFile()) &&

@@ -5,6 +5,7 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/ImportLock.h"
 #include "exchange/ArchiveImport.h"
 #include "exchange/ClassWorkbook.h"
 #include "exchange/ClassWorkbookImport.h"
@@ -117,20 +118,24 @@ int importArchive(const QStringList& argList)
     readAnswers(args, prompter);
     const QString path = existingFile(args.positional().front());
 
+    // Another import on this folder is refused before the database is opened.
+    const ImportLock lock(databaseFolder(args), prompter);
     const std::unique_ptr<TDM> dm = openDatabase(args, prompter);
     CliProgress progress;
     // A kept year skips only its own member: the other years are still imported.
     const ArchiveImportSummary summary = ImportArchive(*dm, path, password, progress, KeptYear::SkipsMember);
 
-    printOut(QStringLiteral("Arhiv %1: šola %2, razpakiranih datotek %3")
+    printOut(QStringLiteral("Arhiv %1: šola %2, datotek v arhivu %3")
                  .arg(native(path), summary.schoolName)
-                 .arg(summary.extracted.size()));
-    for (const QString& name : summary.notExtracted)
-        printOut(QStringLiteral("  ni razpakirano: %1").arg(name));
-    for (const QString& name : summary.kept)
-        printOut(QStringLiteral("%1: leto je že uvoženo, podatki so ostali nespremenjeni (za zamenjavo "
-                                "ponovite ukaz z izbiro --replace)")
-                     .arg(name));
+                 .arg(summary.members.size()));
+    for (const MemberOutcome& member : summary.members)
+        printOut(QStringLiteral("  ") + memberReportLine(member));
+    if (!summary.names(MemberFate::Kept).isEmpty())
+        printOut(
+            QStringLiteral("Leta, ki so že v bazi, so ostala nespremenjena; za zamenjavo ponovite ukaz z "
+                           "izbiro --replace."));
+    if (!summary.backupPath.isEmpty())
+        printOut(QStringLiteral("Varnostna kopija baze pred zamenjavo: %1").arg(native(summary.backupPath)));
     ImportSummary total;
     int skipped = 0;
     for (const ImportedMember& member : summary.imported) {
@@ -165,6 +170,7 @@ int importWorkbook(const QStringList& argList)
     prompter.input = yearOption(args);
     prompter.openPath = existingFile(args.positional().front());
 
+    const ImportLock lock(databaseFolder(args), prompter);
     const std::unique_ptr<TDM> dm = openDatabase(args, prompter);
     CliProgress progress;
     std::optional<ImportSummary> summary;

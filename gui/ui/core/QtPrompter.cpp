@@ -1,10 +1,14 @@
 #include "ui/core/QtPrompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace gibomer {
 
@@ -13,8 +17,35 @@ QWidget* QtPrompter::parentWindow()
     return QApplication::activeWindow();
 }
 
+// A message longer than a screen (the report of an archive with hundreds of
+// files) is shown in a box that scrolls.
+static void showLongMessage(const QString& text, QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Gibomer"));
+    auto* view = new QPlainTextEdit(text);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* ok = new QPushButton(QStringLiteral("V redu"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(view);
+    layout->addLayout(buttons);
+    dialog.resize(640, 480);
+    dialog.exec();
+}
+
 void QtPrompter::message(const QString& text)
 {
+    constexpr int LinesOfAMessageBox = 24;
+    if (text.count(QLatin1Char('\n')) >= LinesOfAMessageBox) {
+        showLongMessage(text, parentWindow());
+        return;
+    }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Gibomer"), text, QMessageBox::NoButton,
                     parentWindow());
     box.addButton(QStringLiteral("V redu"), QMessageBox::AcceptRole);
