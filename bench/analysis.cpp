@@ -98,7 +98,8 @@ void run(int classes, int pupils)
     // A copy of the database to study the statements with the sqlite3 tool.
     const QString keep = qEnvironmentVariable("GIBOMER_BENCH_KEEP");
     if (!keep.isEmpty())
-        QFile::copy(folder.folder().databaseFile(), keep + QString::number(rows) + QStringLiteral(".db"));
+        QFile::copy(folder.folders().data.databaseFile(),
+                    keep + QString::number(rows) + QStringLiteral(".db"));
 }
 
 } // namespace

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     applyProgramFormats();
-    if (!QFileInfo::exists(test::binPath(QStringLiteral("baza/Tnorme.dat")))) {
+    if (!QFileInfo::exists(test::shippedPath(QStringLiteral("baza/Tnorme.dat")))) {
         std::fprintf(stderr, "build the program folder first (baza/Tnorme.dat is missing)\n");
         return 1;
     }

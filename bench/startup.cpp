@@ -87,7 +87,7 @@ double timedStart(const test::TestFolder& folder, CountingPrompter& prompter)
 {
     QElapsedTimer timer;
     timer.start();
-    TDM dm(folder.folder(), prompter);
+    TDM dm(folder.folders(), prompter);
     dm.DataModuleCreate({});
     return timer.nsecsElapsed() / 1e6;
 }
@@ -103,10 +103,10 @@ int main(int argc, char** argv)
         auto dm = folder.openDataModule(prompter);
         fill(*dm);
     }
-    const double size = QFileInfo(folder.folder().databaseFile()).size() / 1e6;
+    const double size = QFileInfo(folder.folders().data.databaseFile()).size() / 1e6;
 
-    const double quick = timedPragma(folder.folder().databaseFile(), QStringLiteral("PRAGMA quick_check"));
-    const double full = timedPragma(folder.folder().databaseFile(), QStringLiteral("PRAGMA integrity_check"));
+    const double quick = timedPragma(folder.folders().data.databaseFile(), QStringLiteral("PRAGMA quick_check"));
+    const double full = timedPragma(folder.folders().data.databaseFile(), QStringLiteral("PRAGMA integrity_check"));
     const double plain = timedStart(folder, prompter);
     {
         auto dm = folder.openDataModule(prompter);

@@ -1,26 +1,43 @@
 // Gibomer: the yearly physical-fitness results of a school's pupils.
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
+#include "core/Version.h"
 #include "ui/Program.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/core/QtPrompter.h"
 #include "ui/core/UF_MAIN.h"
 
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char** argv)
 {
     gibomer::GibomerApplication app(argc, argv);
+    // Without an organisation the per-user data folder is .../Gibomer itself.
     app.setApplicationName(QStringLiteral("Gibomer"));
-    app.setOrganizationName(QStringLiteral("Gibomer"));
+    app.setApplicationVersion(gibomer::programVersion());
     // Qt's own dialogs (file dialogs, the print preview) in Slovenian too.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qt_sl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    const gibomer::ProgramFolder folder = gibomer::ProgramFolder::forExecutable(app.applicationDirPath());
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Gibomer: letni rezultati meritev telesne pripravljenosti učencev šole."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("Mapa s podatki šole (sicer GIBOMER_DATA ali mapa uporabnika)."),
+        QStringLiteral("MAPA"));
+    options.addOption(data);
+    options.process(app);
+
+    const gibomer::Folders folders{
+        gibomer::ProgramFolder::forExecutable(app.applicationDirPath()),
+        gibomer::DataFolder(gibomer::chooseDataFolder(options.value(data), app.applicationDirPath()).root)};
     gibomer::QtPrompter prompter;
-    gibomer::Program program(folder, prompter);
+    gibomer::Program program(folders, prompter);
     if (!program.mayRun())
         return 0;
     program.main().show();

@@ -48,9 +48,9 @@ ChartedReport recordAnalysisReport(TDM& dm, QCustomPlot& mainChart, QCustomPlot&
 {
     const auto mainPicture = recordChart(mainChart, MainChartSize);
     const auto xtPicture = recordChart(xtChart, XtChartSize);
-    QDir().mkpath(dm.folder().baza());
-    writeChartPdf(*mainPicture, MainChartSize, mainChartPicture(dm.folder()));
-    writeChartPdf(*xtPicture, XtChartSize, xtChartPicture(dm.folder()));
+    QDir().mkpath(dm.dataFolder().baza());
+    writeChartPdf(*mainPicture, MainChartSize, mainChartPicture(dm.dataFolder()));
+    writeChartPdf(*xtPicture, XtChartSize, xtChartPicture(dm.dataFolder()));
     return {reportDataFrom(dm, printNotes, chartTitle(mainChart)), chartFromPicture(mainPicture),
             chartFromPicture(xtPicture)};
 }

@@ -23,10 +23,10 @@
 
 namespace gibomer {
 
-Program::Program(const ProgramFolder& folder, Prompter& prompter) : m_prompter(prompter)
+Program::Program(const Folders& folders, Prompter& prompter) : m_prompter(prompter)
 {
-    m_main = std::make_unique<TF_MAIN>(folder, prompter);
-    m_dm = std::make_unique<TDM>(folder, prompter);
+    m_main = std::make_unique<TF_MAIN>(folders, prompter);
+    m_dm = std::make_unique<TDM>(folders, prompter);
     m_geslo = std::make_unique<TF_GESLO>(prompter, [this] {
         Dataset& settings = m_dm->A_NASTAVITVE();
         return settings.hasField(QStringLiteral("GESLo")) ? settings.field(QStringLiteral("GESLo")).toString()
@@ -119,7 +119,7 @@ void Program::connectMenu()
         });
     // A new comparative window at every click; it frees itself when closed.
     m_main->setMenuHandler(QStringLiteral("Primerjalneanalize1"),
-                           [this] { (new TF_PRIMERJALNA_ANLIZA(m_dm->folder(), m_main.get()))->show(); });
+                           [this] { (new TF_PRIMERJALNA_ANLIZA(m_dm->dataFolder(), m_main.get()))->show(); });
 }
 
 } // namespace gibomer

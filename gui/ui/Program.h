@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/DataModule.h"
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ class TF_PREGLEDI_IZTIS;
 class Program
 {
 public:
-    Program(const ProgramFolder& folder, Prompter& prompter);
+    Program(const Folders& folders, Prompter& prompter);
     ~Program();
 
     // False when start-up decided that the program ends (password refused).

@@ -1,6 +1,7 @@
 // Printer or PDF output of reports, and the file names printing proposes.
 #include "analysis/ReportOutput.h"
 
+#include "core/DataFolder.h"
 #include "core/Errors.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
@@ -12,12 +13,12 @@
 
 namespace gibomer {
 
-QString mainChartPicture(const ProgramFolder& folder)
+QString mainChartPicture(const DataFolder& folder)
 {
     return folder.bazaFile(QStringLiteral("slikatisk.pdf"));
 }
 
-QString xtChartPicture(const ProgramFolder& folder)
+QString xtChartPicture(const DataFolder& folder)
 {
     return folder.bazaFile(QStringLiteral("slikatiskX.pdf"));
 }

@@ -16,7 +16,7 @@ class QPdfWriter;
 namespace gibomer {
 
 class Prompter;
-class ProgramFolder;
+class DataFolder;
 
 // Makes the printer device of one document, named for the print queue. The
 // windows give one when a printer is installed; empty means "no printer".
@@ -52,8 +52,8 @@ private:
 // The chart pictures written at every print: baza/slikatisk.pdf (main
 // chart) and baza/slikatiskX.pdf (XT chart), vector PDF pages of the size
 // the charts have on the report.
-QString mainChartPicture(const ProgramFolder& folder);
-QString xtChartPicture(const ProgramFolder& folder);
+QString mainChartPicture(const DataFolder& folder);
+QString xtChartPicture(const DataFolder& folder);
 
 // Proposed PDF file names in the user's documents folder.
 QString proposedPdfPath(const QString& baseName);

@@ -24,7 +24,7 @@ struct BackupCopy
     int number = 1; // the "-2", "-3" of copies made in the same second
 };
 
-std::vector<BackupCopy> backupCopies(const ProgramFolder& folder)
+std::vector<BackupCopy> backupCopies(const DataFolder& folder)
 {
     static const QRegularExpression pattern(QStringLiteral("^gmr-kopija-(\\d{8}-\\d{6})(?:-(\\d+))?\\.mdb$"));
     std::vector<BackupCopy> copies;
@@ -60,11 +60,11 @@ void writeDatabaseCopy(const QSqlDatabase& db, const QString& path)
 QString backupDatabase(TDM& dm, const QDateTime& now)
 {
     const QString stem = BackupStem + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = dm.folder().bazaFile(stem + QStringLiteral(".mdb"));
+    QString path = dm.dataFolder().bazaFile(stem + QStringLiteral(".mdb"));
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dm.folder().bazaFile(stem + QStringLiteral("-%1.mdb").arg(n));
+        path = dm.dataFolder().bazaFile(stem + QStringLiteral("-%1.mdb").arg(n));
     writeDatabaseCopy(dm.db(), path);
-    pruneBackups(dm.folder(), now);
+    pruneBackups(dm.dataFolder(), now);
     return path;
 }
 
@@ -81,7 +81,7 @@ QString backupBeforeReplacing(TDM& dm)
     }
 }
 
-QStringList pruneBackups(const ProgramFolder& folder, const QDateTime& now)
+QStringList pruneBackups(const DataFolder& folder, const QDateTime& now)
 {
     const std::vector<BackupCopy> copies = backupCopies(folder);
     std::set<QDate> daysKept;

@@ -10,7 +10,7 @@
 
 namespace gibomer {
 
-class ProgramFolder;
+class DataFolder;
 class TDM;
 
 // Writes baza/gmr-kopija-<yyyyMMdd-HHmmss>.mdb ("-2", "-3", ... when the name
@@ -32,7 +32,7 @@ void writeDatabaseCopy(const QSqlDatabase& db, const QString& path);
 // of the last 30 days before `now`. Older copies are deleted; files whose
 // names are not those of our copies are never touched. Returns the names of
 // the deleted copies.
-QStringList pruneBackups(const ProgramFolder& folder, const QDateTime& now = QDateTime::currentDateTime());
+QStringList pruneBackups(const DataFolder& folder, const QDateTime& now = QDateTime::currentDateTime());
 
 inline constexpr int NewestBackupsKept = 10;
 inline constexpr int DailyBackupDays = 30;

@@ -14,8 +14,8 @@
 
 namespace gibomer {
 
-TDM::TDM(ProgramFolder folder, Prompter& prompter)
-    : m_folder(std::move(folder)), m_prompter(prompter),
+TDM::TDM(Folders folders, Prompter& prompter)
+    : m_folders(std::move(folders)), m_prompter(prompter),
       m_connectionName(QStringLiteral("gibomer-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -43,8 +43,8 @@ QString TDM::scriptName(int number)
 
 void TDM::connect()
 {
-    QDir().mkpath(m_folder.baza());
-    m_db = openDatabase(m_folder.databaseFile(), m_connectionName);
+    QDir().mkpath(m_folders.data.baza());
+    m_db = openDatabase(m_folders.data.databaseFile(), m_connectionName);
     m_nastavitve = makeDataset();
     m_nastavitve->setSql(QStringLiteral("SELECT rowid, *\nFROM T_NASTAVITVE"));
     m_nastavitve->setUpdateTable(QStringLiteral("T_NASTAVITVE"), QStringLiteral("rowid"));
@@ -111,7 +111,7 @@ void TDM::runUpgrades()
         int n = settings.field(QStringLiteral("VERZIJA")).toInt() + 1;
         settings.close();
         while (true) {
-            const QString path = m_folder.bazaFile(scriptName(n));
+            const QString path = m_folders.program.bazaFile(scriptName(n));
             if (!QFileInfo::exists(path))
                 break;
             RunScript(readScriptFile(path));
@@ -119,7 +119,7 @@ void TDM::runUpgrades()
         }
     } else {
         settings.close();
-        RunScript(readScriptFile(m_folder.bazaFile(scriptName(1))));
+        RunScript(readScriptFile(m_folders.program.bazaFile(scriptName(1))));
     }
     settings.open();
 }

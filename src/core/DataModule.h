@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Dataset.h"
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 #include "exchange/StagingTable.h"
 
 #include <QSqlDatabase>
@@ -17,7 +17,7 @@ class Prompter;
 class TDM
 {
 public:
-    TDM(ProgramFolder folder, Prompter& prompter);
+    TDM(Folders folders, Prompter& prompter);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -25,8 +25,8 @@ public:
     // Asked when a password is set; returns whether start-up may go on.
     using PasswordCheck = std::function<bool()>;
 
-    // Connects to baza/gmr.mdb (creating it when missing), runs the upgrade
-    // scripts, asks for the password when one is set, opens the evaluation
+    // Connects to baza/gmr.mdb of the data folder (creating it when missing),
+    // runs the program folder's upgrade scripts, asks for the password when one is set, opens the evaluation
     // bands. Returns false when start-up must not go on (password refused).
     // Throws when the database cannot be used; the steps after the failure
     // do not run.
@@ -34,7 +34,10 @@ public:
 
     bool isConnected() const { return m_db.isValid() && m_db.isOpen(); }
     QSqlDatabase db() const { return m_db; }
-    const ProgramFolder& folder() const { return m_folder; }
+    const Folders& folders() const { return m_folders; }
+    // The school's files (database, imports, backups) and the shipped ones.
+    const DataFolder& dataFolder() const { return m_folders.data; }
+    const ProgramFolder& programFolder() const { return m_folders.program; }
     Prompter& prompter() const { return m_prompter; }
 
     // The largest value of the column plus one; 1 for an empty table.
@@ -78,7 +81,7 @@ private:
     void connect();
     void runUpgrades();
 
-    ProgramFolder m_folder;
+    Folders m_folders;
     Prompter& m_prompter;
     QString m_connectionName;
     QSqlDatabase m_db;

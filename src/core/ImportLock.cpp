@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "core/ProgramFolder.h"
+#include "core/DataFolder.h"
 #include "core/Prompter.h"
 
 #include <QDir>
@@ -38,12 +38,12 @@ std::map<QString, HeldLock>& heldLocks()
 
 } // namespace
 
-QString ImportLock::lockFilePath(const ProgramFolder& folder)
+QString ImportLock::lockFilePath(const DataFolder& folder)
 {
     return folder.databaseFile() + QStringLiteral(".lock");
 }
 
-ImportLock::ImportLock(const ProgramFolder& folder, Prompter& prompter) : m_path(lockFilePath(folder))
+ImportLock::ImportLock(const DataFolder& folder, Prompter& prompter) : m_path(lockFilePath(folder))
 {
     std::unique_lock guard(registryMutex());
     HeldLock& held = heldLocks()[m_path];
@@ -74,7 +74,7 @@ ImportLock::ImportLock(const ProgramFolder& folder, Prompter& prompter) : m_path
 
 // The object is whole once the delegated constructor has run, so a refusal
 // here runs the destructor, which gives the lock back.
-ImportLock::ImportLock(TDM& dm) : ImportLock(dm.folder(), dm.prompter())
+ImportLock::ImportLock(TDM& dm) : ImportLock(dm.dataFolder(), dm.prompter())
 {
     requireWritableDatabase(dm);
 }
@@ -94,7 +94,7 @@ void requireWritableDatabase(TDM& dm)
         throw AppError(
             QStringLiteral("Podatkovna baza %1 je samo za branje (datoteka ali njena mapa je zaščitena pred "
                            "pisanjem), zato vanjo ni mogoče ničesar zapisati. Podatki niso bili spremenjeni.")
-                .arg(QDir::toNativeSeparators(dm.folder().databaseFile())));
+                .arg(QDir::toNativeSeparators(dm.dataFolder().databaseFile())));
 }
 
 } // namespace gibomer

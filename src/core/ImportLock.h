@@ -8,7 +8,7 @@
 namespace gibomer {
 
 class Prompter;
-class ProgramFolder;
+class DataFolder;
 class TDM;
 
 inline const QString ImportRunningMessage =
@@ -22,7 +22,7 @@ public:
     // shows ImportRunningMessage and throws SilentAbort; a lock file that
     // cannot be written throws AppError. A holder in the same process shares
     // the lock (the command line takes it around work that takes it again).
-    ImportLock(const ProgramFolder& folder, Prompter& prompter);
+    ImportLock(const DataFolder& folder, Prompter& prompter);
     // The same, and then refuses a database that is open only for reading
     // (AppError naming the cause), before anything is asked or written.
     explicit ImportLock(TDM& dm);
@@ -31,7 +31,7 @@ public:
     ImportLock& operator=(const ImportLock&) = delete;
 
     // The lock file: the database's name with ".lock", in its folder.
-    static QString lockFilePath(const ProgramFolder& folder);
+    static QString lockFilePath(const DataFolder& folder);
 
 private:
     QString m_path;

@@ -1,8 +1,7 @@
+// The shipped files: where the installed program keeps them.
 #include "core/ProgramFolder.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -20,40 +19,18 @@ QString ProgramFolder::bazaFile(const QString& name) const
     return baza() + QLatin1Char('/') + name;
 }
 
-QString ProgramFolder::databaseFile() const
-{
-    return bazaFile(QStringLiteral("gmr.mdb"));
-}
-
 QString ProgramFolder::helpFolder() const
 {
     return m_root + QStringLiteral("/help");
 }
 
-static void copyMissingFiles(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString target = to + QLatin1Char('/') + info.fileName();
-        if (!QFileInfo::exists(target))
-            QFile::copy(info.absoluteFilePath(), target);
-    }
-}
-
 ProgramFolder ProgramFolder::forExecutable(const QString& executableDir)
 {
-    const QFileInfo dir(executableDir);
-    const bool writable =
-        dir.isWritable() && (!QFileInfo::exists(executableDir + QStringLiteral("/baza")) ||
-                             QFileInfo(executableDir + QStringLiteral("/baza")).isWritable());
-    if (writable)
-        return ProgramFolder(executableDir);
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    copyMissingFiles(executableDir + QStringLiteral("/baza"), userFolder + QStringLiteral("/baza"));
-    copyMissingFiles(executableDir + QStringLiteral("/help"), userFolder + QStringLiteral("/help"));
-    return ProgramFolder(userFolder);
+    // The build tree lays its files out the same way as an installation.
+    const QString installed = QDir(executableDir).absoluteFilePath(QStringLiteral("../share/gibomer"));
+    if (QFileInfo(installed + QStringLiteral("/baza")).isDir())
+        return ProgramFolder(QDir::cleanPath(installed));
+    return ProgramFolder(executableDir);
 }
 
 QString documentsFolder()

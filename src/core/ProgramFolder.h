@@ -1,5 +1,6 @@
-// The program folder and the files beneath it. Every routine that touches
-// files takes the folder from here, so tests run against a temporary folder.
+// The program folder: what ships with the program (upgrade scripts, default
+// norm files, plausibility rules, help pages). It is only ever read; what the
+// school owns lives in the data folder (core/DataFolder.h).
 #pragma once
 
 #include <QString>
@@ -11,15 +12,15 @@ class ProgramFolder
 public:
     explicit ProgramFolder(const QString& root);
 
-    // The folder of the executable, or the per-user data folder when the
-    // executable's folder cannot be written (an installed program); the
-    // shipped files of baza/ and help/ are then copied there once.
+    // The shipped files of the program whose executable lies in
+    // executableDir: the installed share folder beside it
+    // (<prefix>/bin -> <prefix>/share/gibomer) when there is one, else the
+    // executable's own folder (everything unpacked into one folder).
     static ProgramFolder forExecutable(const QString& executableDir);
 
     QString root() const { return m_root; }
     QString baza() const;
     QString bazaFile(const QString& name) const;
-    QString databaseFile() const;
     QString helpFolder() const;
 
 private:

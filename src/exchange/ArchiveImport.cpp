@@ -311,12 +311,12 @@ void extractOtherMembers(TDM& dm, const std::vector<Member>& members, ArchiveImp
             outcome.fate = MemberFate::SchoolData;
         } else if (isExchangeFile(member)) {
             outcome.fate = MemberFate::Imported; // until a kept year says otherwise
-        } else if (const QString reason = refusedMemberReason(member.baseName, dm.folder());
+        } else if (const QString reason = refusedMemberReason(member.baseName, dm.dataFolder());
                    !reason.isEmpty()) {
             outcome.fate = MemberFate::Refused;
             outcome.reason = reason;
         } else {
-            writeMember(dm.folder().bazaFile(member.baseName), member.content);
+            writeMember(dm.dataFolder().bazaFile(member.baseName), member.content);
         }
         summary.members << outcome;
     }
@@ -347,7 +347,7 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
 {
     const ImportLock lock(dm);
     // Earlier versions left the school file here after every import.
-    QFile::remove(dm.folder().bazaFile(QStringLiteral("sola.txt")));
+    QFile::remove(dm.dataFolder().bazaFile(QStringLiteral("sola.txt")));
 
     const QString archiveName = QFileInfo(path).fileName();
     ZipArchive archive = openArchive(path);

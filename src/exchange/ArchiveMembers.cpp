@@ -1,7 +1,7 @@
 #include "exchange/ArchiveMembers.h"
 
 #include "core/ImportLock.h"
-#include "core/ProgramFolder.h"
+#include "core/DataFolder.h"
 #include "scoring/NormFiles.h"
 #include "scoring/PlausibilityRules.h"
 
@@ -52,7 +52,7 @@ QString memberBaseName(const QString& storedName)
     return storedName.mid(slash + 1);
 }
 
-QString refusedMemberReason(const QString& baseName, const ProgramFolder& folder)
+QString refusedMemberReason(const QString& baseName, const DataFolder& folder)
 {
     if (baseName.isEmpty() || baseName == QLatin1String(".") || baseName == QLatin1String(".."))
         return QStringLiteral("ime ni ime datoteke");

@@ -8,12 +8,12 @@
 
 namespace gibomer {
 
-class ProgramFolder;
+class DataFolder;
 
 // The part of a stored name after its last '/' or '\'.
 QString memberBaseName(const QString& storedName);
 
 // Why a member of this base name is not written into baza; empty when it may be.
-QString refusedMemberReason(const QString& baseName, const ProgramFolder& folder);
+QString refusedMemberReason(const QString& baseName, const DataFolder& folder);
 
 } // namespace gibomer

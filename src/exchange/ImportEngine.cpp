@@ -167,7 +167,7 @@ const NormTableData& ImportRun::normsFor(int year)
     auto it = m_norms.find(year);
     if (it == m_norms.end()) {
         std::shared_ptr<const NormTableData> table;
-        if (const auto path = findNormFile(m_dm.folder(), year)) {
+        if (const auto path = findNormFile(m_dm.folders(), year)) {
             try {
                 table = std::make_shared<const NormTableData>(readNormFile(*path));
             } catch (const AppError& error) {

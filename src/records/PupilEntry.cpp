@@ -84,7 +84,7 @@ void PupilEntry::attach()
     m_dm.A_VNOSU().afterScroll = [dm] { A_VNOSUAfterScroll(*dm); };
     m_dm.A_VNOSO().afterScroll = [dm] { A_VNOSUAfterScroll(*dm); };
     m_dm.A_VNOSV().beforePost = [dm] {
-        A_VNOSVBeforePost(dm->A_VNOSV(), dm->A_VNOSU(), dm->A_VNOSO(), dm->folder(), dm->prompter());
+        A_VNOSVBeforePost(dm->A_VNOSV(), dm->A_VNOSU(), dm->A_VNOSO(), dm->folders(), dm->prompter());
     };
 }
 

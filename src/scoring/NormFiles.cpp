@@ -1,7 +1,7 @@
 // Norm files per year and their origin, told apart by the list of the shipped defaults.
 #include "scoring/NormFiles.h"
 
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 #include "scoring/NormTable.h"
 
 #include <QCryptographicHash>
@@ -23,9 +23,9 @@ QByteArray fileHash(const QString& path)
     return hash.result().toHex();
 }
 
-QSet<QByteArray> defaultHashes(const ProgramFolder& folder)
+QSet<QByteArray> defaultHashes(const Folders& folders)
 {
-    QFile list(folder.bazaFile(defaultNormsListName()));
+    QFile list(folders.program.bazaFile(defaultNormsListName()));
     QSet<QByteArray> hashes;
     if (!list.open(QIODevice::ReadOnly))
         return hashes;
@@ -58,19 +58,19 @@ QString defaultNormsList(const QStringList& paths)
     return text;
 }
 
-bool isDefaultNormFile(const ProgramFolder& folder, const QString& path)
+bool isDefaultNormFile(const Folders& folders, const QString& path)
 {
     const QByteArray hash = fileHash(path);
-    return !hash.isEmpty() && defaultHashes(folder).contains(hash);
+    return !hash.isEmpty() && defaultHashes(folders).contains(hash);
 }
 
-std::vector<NormFileUse> normFilesForYears(const ProgramFolder& folder, const std::vector<int>& years)
+std::vector<NormFileUse> normFilesForYears(const Folders& folders, const std::vector<int>& years)
 {
-    const QSet<QByteArray> defaults = defaultHashes(folder);
+    const QSet<QByteArray> defaults = defaultHashes(folders);
     std::vector<NormFileUse> uses;
     for (int year : years) {
         NormFileUse use{year, {}, false, {}};
-        if (const std::optional<QString> path = findNormFile(folder, year)) {
+        if (const std::optional<QString> path = findNormFile(folders, year)) {
             use.path = *path;
             use.isDefault = defaults.contains(fileHash(*path));
             use.modified = QFileInfo(*path).lastModified();
@@ -80,9 +80,9 @@ std::vector<NormFileUse> normFilesForYears(const ProgramFolder& folder, const st
     return uses;
 }
 
-bool defaultNormsInUse(const ProgramFolder& folder, const std::vector<int>& years)
+bool defaultNormsInUse(const Folders& folders, const std::vector<int>& years)
 {
-    for (const NormFileUse& use : normFilesForYears(folder, years))
+    for (const NormFileUse& use : normFilesForYears(folders, years))
         if (use.isDefault)
             return true;
     return false;

@@ -10,18 +10,19 @@
 
 namespace gibomer {
 
-class ProgramFolder;
+struct Folders;
 
 // The line that every view of T-scores from default norms carries.
 QString defaultNormsNotice();
 
-// The list of the shipped default norm files, beside them: one line
+// The list of the shipped default norm files, beside them in the program
+// folder: one line
 // "<SHA-256 in hex> <file name>" per file.
 QString defaultNormsListName();
 QString defaultNormsList(const QStringList& paths);
 
 // True when the file's content is one that the list names.
-bool isDefaultNormFile(const ProgramFolder& folder, const QString& path);
+bool isDefaultNormFile(const Folders& folders, const QString& path);
 
 struct NormFileUse
 {
@@ -32,8 +33,8 @@ struct NormFileUse
 };
 
 // For each year the file that the norm search picks for it.
-std::vector<NormFileUse> normFilesForYears(const ProgramFolder& folder, const std::vector<int>& years);
+std::vector<NormFileUse> normFilesForYears(const Folders& folders, const std::vector<int>& years);
 // True when any of the years is scored with a default file.
-bool defaultNormsInUse(const ProgramFolder& folder, const std::vector<int>& years);
+bool defaultNormsInUse(const Folders& folders, const std::vector<int>& years);
 
 } // namespace gibomer

@@ -2,7 +2,7 @@
 #include "scoring/NormTable.h"
 
 #include "core/Errors.h"
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 #include "core/Prompter.h"
 
 #include <QDir>
@@ -140,48 +140,56 @@ NormTableData& NormTable()
     return table;
 }
 
-std::optional<QString> findNormFile(const ProgramFolder& folder, int year)
+std::optional<QString> findNormFile(const Folders& folders, int year)
 {
-    // The years of the norm files present, read from one listing of baza.
-    // Searching the listing instead of testing every candidate name keeps
-    // the search short for any year (0, or years far outside 1981..2019)
-    // and finds the same file as testing the names one by one would.
-    const QDir baza(folder.baza());
+    // The norm files of both folders, read from one listing of each baza, as
+    // if they lay in one folder: the school's file wins over a shipped one of
+    // the same name. Searching the listings instead of testing every
+    // candidate name keeps the search short for any year (0, or years far
+    // outside 1981..2019) and finds the same file as testing the names one by
+    // one would.
     static const QRegularExpression namePattern(QStringLiteral("^Tnorme(-?[0-9]+)\\.dat$"),
                                                 NormFileNameOptions);
     std::optional<int> down; // the newest year in the downward range
     std::optional<int> up;   // the oldest year in the upward range
-    QString downName, upName;
+    QString downPath, upPath;
     const bool downOnlyYear = year <= OldestNormYear;
     const bool upOnlyYear = year >= NewestNormYear;
-    for (const QString& name : baza.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = namePattern.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QString digits = match.captured(1);
-        bool ok = false;
-        const int fileYear = digits.toInt(&ok);
-        if (!ok || QString::number(fileYear) != digits) // no leading zeros, within range
-            continue;
-        const bool inDown =
-            downOnlyYear ? fileYear == year : (fileYear >= OldestNormYear && fileYear <= year);
-        const bool inUp = upOnlyYear ? fileYear == year : (fileYear >= year && fileYear <= NewestNormYear);
-        if (inDown && (!down || fileYear > *down)) {
-            down = fileYear;
-            downName = name;
-        }
-        if (inUp && (!up || fileYear < *up)) {
-            up = fileYear;
-            upName = name;
+    for (const QString& folder : {folders.data.baza(), folders.program.baza()}) {
+        const QDir baza(folder);
+        for (const QString& name : baza.entryList(QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch match = namePattern.match(name);
+            if (!match.hasMatch())
+                continue;
+            const QString digits = match.captured(1);
+            bool ok = false;
+            const int fileYear = digits.toInt(&ok);
+            if (!ok || QString::number(fileYear) != digits) // no leading zeros, within range
+                continue;
+            const bool inDown =
+                downOnlyYear ? fileYear == year : (fileYear >= OldestNormYear && fileYear <= year);
+            const bool inUp =
+                upOnlyYear ? fileYear == year : (fileYear >= year && fileYear <= NewestNormYear);
+            // Strictly better only: the data folder, listed first, keeps a year it has.
+            if (inDown && (!down || fileYear > *down)) {
+                down = fileYear;
+                downPath = baza.filePath(name);
+            }
+            if (inUp && (!up || fileYear < *up)) {
+                up = fileYear;
+                upPath = baza.filePath(name);
+            }
         }
     }
     if (down)
-        return baza.filePath(downName);
+        return downPath;
     if (up)
-        return baza.filePath(upName);
-    const QString fallback = folder.bazaFile(QStringLiteral("Tnorme.dat"));
-    if (QFileInfo(fallback).isFile())
-        return fallback;
+        return upPath;
+    for (const QString& fallback : {folders.data.bazaFile(QStringLiteral("Tnorme.dat")),
+                                    folders.program.bazaFile(QStringLiteral("Tnorme.dat"))}) {
+        if (QFileInfo(fallback).isFile())
+            return fallback;
+    }
     return std::nullopt;
 }
 
@@ -201,9 +209,9 @@ NormTableData readNormFile(const QString& path)
     return NormTableData::fromBytes(bytes);
 }
 
-void LoadNormTable(const ProgramFolder& folder, Prompter& prompter, int year)
+void LoadNormTable(const Folders& folders, Prompter& prompter, int year)
 {
-    const std::optional<QString> path = findNormFile(folder, year);
+    const std::optional<QString> path = findNormFile(folders, year);
     if (!path)
         abortWithMessage(prompter, QStringLiteral("Datoteka z t-normami ne obstaja!"));
     // Read whole first, so that a failed read leaves the previous table in place.

@@ -13,7 +13,7 @@
 
 namespace gibomer {
 
-class ProgramFolder;
+struct Folders;
 class Prompter;
 
 // The layout of one record: sex 1..2 (outermost), age group 1..14, test 1..11,
@@ -78,9 +78,11 @@ NormTableData& NormTable();
 // The norm file for a measurement year: the newest of Tnorme1981.dat up to
 // Tnorme<year>.dat; else, for a year older than every file, the oldest of
 // Tnorme<year>.dat up to Tnorme2019.dat (at or beyond either limit only the
-// year itself is looked for in that direction); else Tnorme.dat. Nullopt
-// when none exists.
-std::optional<QString> findNormFile(const ProgramFolder& folder, int year);
+// year itself is looked for in that direction); else Tnorme.dat. The files
+// of the data folder and the shipped ones count as one folder, in which the
+// school's file wins over a shipped one of the same name. Nullopt when none
+// exists.
+std::optional<QString> findNormFile(const Folders& folders, int year);
 
 // Reads the first record of a norm file. Throws IoError when the file cannot
 // be opened or holds less than one record.
@@ -88,6 +90,6 @@ NormTableData readNormFile(const QString& path);
 
 // Finds and reads the norm file of the year into NormTable(). With no norm
 // file it shows "Datoteka z t-normami ne obstaja!" and throws SilentAbort.
-void LoadNormTable(const ProgramFolder& folder, Prompter& prompter, int year);
+void LoadNormTable(const Folders& folders, Prompter& prompter, int year);
 
 } // namespace gibomer

@@ -41,8 +41,8 @@ QDate birthDateFromField(const QVariant& value)
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
-void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group,
-                       const ProgramFolder& folder, Prompter& prompter)
+void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group, const Folders& folders,
+                       Prompter& prompter)
 {
     const int sex = pupil.field(QStringLiteral("SPOL")).toInt();
     const QDate birthDate = birthDateFromField(pupil.field(QStringLiteral("ROJSTVO")));
@@ -56,7 +56,7 @@ void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& gr
     for (int test = 1; test <= TestCount; ++test)
         raw[test] = rawResult(results, QString::fromLatin1(TestCodes[test]));
 
-    LoadNormTable(folder, prompter, year);
+    LoadNormTable(folders, prompter, year);
 
     TestValues tScores;
     for (int test = 1; test <= TestCount; ++test) {

@@ -8,7 +8,7 @@
 namespace gibomer {
 
 class Dataset;
-class ProgramFolder;
+struct Folders;
 class Prompter;
 
 // ROJSTVO as the database holds it (ISO text, or a date); an invalid date
@@ -20,7 +20,7 @@ QDate birthDateFromField(const QVariant& value);
 // loads the norm table of that year and sets the fields <code>T and XT of
 // the results row, which is being edited or inserted. Without a norm file
 // the user is told and SilentAbort ends the save.
-void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group,
-                       const ProgramFolder& folder, Prompter& prompter);
+void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group, const Folders& folders,
+                       Prompter& prompter);
 
 } // namespace gibomer

@@ -124,9 +124,9 @@ TEST_F(ReportPrinting, DirectPrintWithoutPrinterWritesPicturesAndAPdf)
     const QString text = pdfPageText(first, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Analiza ANA AVSEC"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2020 150 55,0")));
-    EXPECT_EQ(pdfPageCount(xtChartPicture(folder.folder())), 1);
-    EXPECT_TRUE(
-        pdfPageText(mainChartPicture(folder.folder()), 1).contains(QStringLiteral("Analiza ANA AVSEC")));
+    EXPECT_EQ(pdfPageCount(xtChartPicture(folder.folders().data)), 1);
+    EXPECT_TRUE(pdfPageText(mainChartPicture(folder.folders().data), 1)
+                    .contains(QStringLiteral("Analiza ANA AVSEC")));
 
     dm->A_PUCENCI().next();
     buildPupilAnalysis();
@@ -134,8 +134,8 @@ TEST_F(ReportPrinting, DirectPrintWithoutPrinterWritesPicturesAndAPdf)
     printer->printAnalysis(false);
     EXPECT_TRUE(
         pdfPageText(pdfPath(QStringLiteral("drugi.pdf")), 1).contains(QStringLiteral("Analiza BOR BERGANT")));
-    EXPECT_TRUE(
-        pdfPageText(mainChartPicture(folder.folder()), 1).contains(QStringLiteral("Analiza BOR BERGANT")));
+    EXPECT_TRUE(pdfPageText(mainChartPicture(folder.folders().data), 1)
+                    .contains(QStringLiteral("Analiza BOR BERGANT")));
 
     // Cancelling the file dialog prints nothing and is no error.
     prompter.expectSaveFile(QString());

@@ -76,7 +76,7 @@ class Cli : public ::testing::Test
 protected:
     QStringList inFolder(QStringList args) const
     {
-        return args << QStringLiteral("--folder") << folder.path();
+        return args << QStringLiteral("--data") << folder.dataPath();
     }
     CliRun importDemo(const QStringList& flags = {}) const
     {
@@ -166,14 +166,19 @@ TEST_F(Cli, DemoArchiveImportedKeptAndReplaced)
     EXPECT_EQ(query(QStringLiteral("SELECT MIN(ID_MERITEV) FROM T_MERITEV")).toInt(), lastClass + 1);
     EXPECT_EQ(rows(RawResults2024), before);
 
-    const CliRun info = cli(inFolder({QStringLiteral("info")}));
+    // Global options may come before the command, as with git -C.
+    const CliRun info = cli({QStringLiteral("--data"), folder.dataPath(), QStringLiteral("info")});
     ASSERT_EQ(info.code, 0) << info;
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Mapa s podatki: %1 (izbira --data)")
+                                      .arg(QDir::toNativeSeparators(folder.dataPath()))))
+        << info;
     EXPECT_TRUE(info.out.contains(currentVersionLine())) << info;
     EXPECT_TRUE(info.out.contains(QStringLiteral("Učencev: %1").arg(pupils))) << info;
     EXPECT_TRUE(info.out.contains(QStringLiteral("  2024: 18, ")) &&
                 info.out.contains(QStringLiteral("  2019: 18, ")))
         << info;
-    EXPECT_TRUE(info.out.contains(QStringLiteral("Datoteka s t-normami: Tnorme.dat (142296 bajtov)")))
+    EXPECT_TRUE(info.out.contains(
+        QStringLiteral("Datoteka s t-normami: Tnorme.dat (priložena programu, 142296 bajtov)")))
         << info;
     // Every year with results names the file that scores it, a shipped default here.
     EXPECT_TRUE(info.out.contains(QStringLiteral("  2019: Tnorme.dat, privzete neuradne norme, ")) &&
@@ -392,7 +397,7 @@ TEST_F(CliImported, MatchOptionAnswersThePupilChoice)
 // listing is the core's listing.
 TEST_F(Cli, NormFilesBuiltAndDumped)
 {
-    const QString shipped = binPath(QStringLiteral("baza/Tnorme.dat"));
+    const QString shipped = shippedPath(QStringLiteral("baza/Tnorme.dat"));
     const QString built = file(QStringLiteral("T.dat"));
     const CliRun build = cli({QStringLiteral("norms"), QStringLiteral("build"),
                               sourcePath(QStringLiteral("data/norm-model.csv")), built});
@@ -423,7 +428,7 @@ TEST_F(Cli, NormFilesBuiltAndDumped)
 TEST_F(Cli, OneImportAtATimeOnAFolder)
 {
     {
-        QLockFile running(ImportLock::lockFilePath(folder.folder()));
+        QLockFile running(ImportLock::lockFilePath(folder.folders().data));
         ASSERT_TRUE(running.tryLock(0));
         const CliRun refused = importDemo();
         EXPECT_EQ(refused.code, 1) << refused;
@@ -468,7 +473,7 @@ TEST_F(Cli, OneImportAtATimeOnAFolder)
             << demo;
     }
     EXPECT_GE(imported, 1);
-    EXPECT_FALSE(QFileInfo::exists(ImportLock::lockFilePath(folder.folder())));
+    EXPECT_FALSE(QFileInfo::exists(ImportLock::lockFilePath(folder.folders().data)));
 }
 
 // A database that cannot be written (here made immutable, or read-only for a
@@ -476,7 +481,7 @@ TEST_F(Cli, OneImportAtATimeOnAFolder)
 TEST_F(Cli, ImportIntoAReadOnlyDatabaseFailsWithTheCause)
 {
     query(QStringLiteral("SELECT 1")); // creates the database
-    const QString database = folder.folder().databaseFile();
+    const QString database = folder.folders().data.databaseFile();
     const bool root = ::geteuid() == 0;
     const auto protect = [&](bool on) {
         if (root)
@@ -562,7 +567,7 @@ TEST_F(Cli, WrongArgumentsExitTwoBeforeTouchingTheFolder)
         EXPECT_EQ(run.code, 2) << args.join(QLatin1Char(' ')).toStdString() << "\n" << run;
         EXPECT_FALSE(run.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(folder.folder().databaseFile()));
+    EXPECT_FALSE(QFileInfo::exists(folder.folders().data.databaseFile()));
 }
 
 TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)

@@ -32,7 +32,7 @@ TEST(Backups, OldCopiesAreLetGoByTheStatedRule)
     const QDateTime now(QDate(2025, 6, 30), QTime(12, 0, 0));
     QStringList kept, deleted;
     auto make = [&](const QString& name, bool keep) {
-        folder.writeFile(QStringLiteral("baza/") + name, "x");
+        folder.writeFile(QStringLiteral("data/baza/") + name, "x");
         (keep ? kept : deleted) << name;
     };
     // Twelve copies today: the ten newest stay, the two oldest go (today's
@@ -52,7 +52,7 @@ TEST(Backups, OldCopiesAreLetGoByTheStatedRule)
                                  QStringLiteral("gmr-kopija-20200101-000000.mdb.txt")})
         make(other, true);
 
-    QStringList gone = pruneBackups(folder.folder(), now);
+    QStringList gone = pruneBackups(folder.folders().data, now);
     gone.sort();
     deleted.sort();
     EXPECT_EQ(gone, deleted);

@@ -66,7 +66,8 @@ TEST(Upgrade, SecondStartRunsNothingAndANewScriptRunsOnce)
         auto dm = folder.openDataModule(prompter);
         shipped = verzija(*dm);
     }
-    folder.writeFile(QStringLiteral("baza/") + TDM::scriptName(shipped + 1), markerScript(shipped + 1));
+    folder.writeFile(QStringLiteral("program/baza/") + TDM::scriptName(shipped + 1),
+                     markerScript(shipped + 1));
     {
         auto dm = folder.openDataModule(prompter);
         EXPECT_EQ(runs(*dm), QList<int>{shipped + 1});
@@ -88,7 +89,7 @@ TEST(Upgrade, StopsAtTheFirstMissingNumber)
     }
     // VERZIJA is shipped+2: the next two run, the one after the gap does not.
     for (int n : {shipped + 3, shipped + 4, shipped + 6})
-        folder.writeFile(QStringLiteral("baza/") + TDM::scriptName(n), markerScript(n));
+        folder.writeFile(QStringLiteral("program/baza/") + TDM::scriptName(n), markerScript(n));
     auto dm = folder.openDataModule(prompter);
     EXPECT_EQ(runs(*dm), (QList<int>{shipped + 3, shipped + 4}));
 }
@@ -113,7 +114,7 @@ TEST(Upgrade, DatabaseWithoutVersionColumnRunsOnlyTheFirstScript)
     ScriptedPrompter prompter;
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        raw.setDatabaseName(folder.folder().databaseFile());
+        raw.setDatabaseName(folder.folders().data.databaseFile());
         ASSERT_TRUE(raw.open());
         QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE T_NASTAVITVE (GESLo TEXT, NAZIV TEXT)"));
         QSqlQuery(raw).exec(QStringLiteral("INSERT INTO T_NASTAVITVE (NAZIV) VALUES ('OŠ Test')"));
@@ -136,14 +137,14 @@ TEST(Upgrade, MissingFirstScriptOnUnversionedDatabaseIsAnError)
     ScriptedPrompter prompter;
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw2"));
-        raw.setDatabaseName(folder.folder().databaseFile());
+        raw.setDatabaseName(folder.folders().data.databaseFile());
         ASSERT_TRUE(raw.open());
         QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE T_NASTAVITVE (GESLo TEXT)"));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw2"));
-    folder.removeFile(QStringLiteral("baza/D0001.txt"));
-    TDM dm(folder.folder(), prompter);
+    folder.removeFile(QStringLiteral("program/baza/D0001.txt"));
+    TDM dm(folder.folders(), prompter);
     EXPECT_THROW(dm.DataModuleCreate({}), IoError);
 }
 
@@ -152,8 +153,8 @@ TEST(Database, NotAnSqliteFileIsRefusedAndLeftAlone)
     TestFolder folder;
     ScriptedPrompter prompter;
     const QByteArray accessHeader("\x00\x01\x00\x00Standard Jet DB\x00", 20);
-    folder.writeFile(QStringLiteral("baza/gmr.mdb"), accessHeader + QByteArray(2000, 'x'));
-    TDM dm(folder.folder(), prompter);
+    folder.writeFile(QStringLiteral("data/baza/gmr.mdb"), accessHeader + QByteArray(2000, 'x'));
+    TDM dm(folder.folders(), prompter);
     try {
         dm.DataModuleCreate({});
         FAIL() << "opened a file that is not SQLite";
@@ -161,7 +162,7 @@ TEST(Database, NotAnSqliteFileIsRefusedAndLeftAlone)
         EXPECT_TRUE(e.message().contains(QStringLiteral("gmr.mdb"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("ni podatkovna baza SQLite")));
     }
-    QFile file(folder.folder().databaseFile());
+    QFile file(folder.folders().data.databaseFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(20), accessHeader);
 }
@@ -173,12 +174,12 @@ TEST(Database, DamagedFileIsRefused)
     {
         auto dm = folder.openDataModule(prompter);
     }
-    QFile file(folder.folder().databaseFile());
+    QFile file(folder.folders().data.databaseFile());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.seek(1024);
     file.write(QByteArray(file.size() - 1024, '\xff'));
     file.close();
-    TDM dm(folder.folder(), prompter);
+    TDM dm(folder.folders(), prompter);
     EXPECT_THROW(dm.DataModuleCreate({}), AppError);
 }
 
@@ -188,7 +189,7 @@ TEST(Database, LockedFileIsRefused)
     ScriptedPrompter prompter;
     auto first = folder.openDataModule(prompter);
     execSql(first->db(), QStringLiteral("BEGIN EXCLUSIVE"));
-    TDM second(folder.folder(), prompter);
+    TDM second(folder.folders(), prompter);
     try {
         second.DataModuleCreate({});
         FAIL() << "opened a locked database";
@@ -247,12 +248,12 @@ TEST(Settings, EmptyPasswordNeverAsks)
     ScriptedPrompter prompter;
     int asked = 0;
     {
-        TDM dm(folder.folder(), prompter);
+        TDM dm(folder.folders(), prompter);
         EXPECT_TRUE(dm.DataModuleCreate([&] { return ++asked, true; }));
         EXPECT_EQ(asked, 0);
         execSql(dm.db(), QStringLiteral("UPDATE T_NASTAVITVE SET GESLo='x'"));
     }
-    TDM dm(folder.folder(), prompter);
+    TDM dm(folder.folders(), prompter);
     EXPECT_FALSE(dm.DataModuleCreate([&] { return ++asked, false; }));
     EXPECT_EQ(asked, 1);
 }

@@ -84,7 +84,7 @@ const Name OtherSpellings[] = {
 // hand; the program is then closed, as before another program opens the file.
 struct ImportedSchool : TestSchool
 {
-    QString file = folder.folder().databaseFile();
+    QString file = folder.folders().data.databaseFile();
 
     ImportedSchool() : TestSchool(TestFolder::Norms::Default)
     {
@@ -212,7 +212,7 @@ TEST(Upgrade, ADatabaseMadeBeforeTheNameKeysKeepsEveryRowAndFindsEveryName)
 {
     ScriptedPrompter prompter;
     TestFolder folder;
-    const QString file = folder.folder().databaseFile();
+    const QString file = folder.folders().data.databaseFile();
     ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("gmr-verzija5.mdb")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(sqliteShell(file, QStringLiteral("PRAGMA integrity_check")),

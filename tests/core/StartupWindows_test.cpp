@@ -21,7 +21,7 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
 {
     TestFolder folder;
     ScriptedPrompter prompter;
-    TF_MAIN window(folder.folder(), prompter);
+    TF_MAIN window(folder.folders(), prompter);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Gibomer"));
     EXPECT_EQ(window.size(), QSize(809, 650));
 
@@ -60,7 +60,7 @@ TEST(MainWindow, ArchiveDialogHandsOnOnlyTheFirstFile)
 {
     TestFolder folder;
     ScriptedPrompter prompter;
-    TF_MAIN window(folder.folder(), prompter);
+    TF_MAIN window(folder.folders(), prompter);
     QStringList handed;
     window.setArchiveImportHandler([&](const QString& path) { handed << path; });
 
@@ -77,7 +77,7 @@ TEST(MainWindow, IzhodClosesLikeTheCloseBox)
 {
     TestFolder folder;
     ScriptedPrompter prompter;
-    TF_MAIN window(folder.folder(), prompter);
+    TF_MAIN window(folder.folders(), prompter);
     window.show();
     ASSERT_TRUE(window.isVisible());
     window.menuItem("Izhod1")->trigger();

@@ -119,7 +119,7 @@ TEST_P(ArchiveImport, ImportsTheCapitalSMembersInArchiveOrder)
     EXPECT_EQ(summary.names(MemberFate::SchoolData), QStringList({"sola.txt"}));
     EXPECT_EQ(summary.names(MemberFate::Imported), QStringList({"S123405", "S123406"}));
     EXPECT_EQ(summary.names(MemberFate::Extracted), QStringList({"Readme.txt", "s123407"}));
-    EXPECT_EQ(filesHolding(folder.path(), "NOVAK"), QStringList({"baza/gmr.mdb"}));
+    EXPECT_EQ(filesHolding(folder.path(), "NOVAK"), QStringList({"data/baza/gmr.mdb"}));
     EXPECT_FALSE(QFileInfo::exists(folder.baza() + QStringLiteral("/sola.txt")));
     const QString report = archiveImportReport(summary);
     for (const char* line : {"sola.txt: podatki o šoli", "S123405: uvožena (leto 05)",
@@ -148,8 +148,8 @@ TEST_P(ArchiveImport, MembersLandFlatInBazaAndNowhereElse)
     EXPECT_FALSE(QFileInfo::exists(folder.baza() + QStringLiteral("/mapa")));
     // 7z keeps no "..": it stores the base name, which lands in baza as well
     EXPECT_TRUE(QFileInfo::exists(folder.baza() + QLatin1Char('/') + outside));
+    EXPECT_FALSE(QFileInfo::exists(folder.dataPath() + QLatin1Char('/') + outside));
     EXPECT_FALSE(QFileInfo::exists(folder.path() + QLatin1Char('/') + outside));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder.path()).absolutePath() + QLatin1Char('/') + outside));
     // the database itself is never replaced from an archive,
     EXPECT_TRUE(summary.names(MemberFate::Refused).contains(QStringLiteral("gmr.mdb")));
     // nor are the upgrade scripts, which the next start would run
@@ -165,7 +165,7 @@ TEST_P(ArchiveImport, WrongPasswordWritesNothing)
     ARCHIVE_OR_SKIP(archive, schoolArchive());
     ImportArchive(*dm, archive, Password, progress);
     const int results = count(QStringLiteral("T_VREDNOST"));
-    folder.removeFile(QStringLiteral("baza/S123405"));
+    folder.removeFile(QStringLiteral("data/baza/S123405"));
 
     for (const QString& wrong : {QStringLiteral("skrivnost7"), QString(), QStringLiteral("Skrivnost7 ")}) {
         prompter.expectMessage(QStringLiteral("Geslo je napačno! Poskusite ponolno!"));
@@ -261,7 +261,7 @@ TEST_P(ArchiveImport, DamagedMemberIsNotAWrongPassword)
 TEST_P(ArchiveImport, OneImportAtATime)
 {
     ARCHIVE_OR_SKIP(archive, schoolArchive());
-    const QString lockPath = ImportLock::lockFilePath(folder.folder());
+    const QString lockPath = ImportLock::lockFilePath(folder.folders().data);
     {
         QLockFile other(lockPath);
         ASSERT_TRUE(other.tryLock(0));
@@ -409,18 +409,18 @@ TEST(ArchiveImportNames, ProgramFilesAndStrangeNamesAreNeverWritten)
     // flattened ones, in baza.
     auto after = filesUnder(folder.path());
     for (const auto& [path, bytes] : before) {
-        if (!path.startsWith(QStringLiteral("baza/gmr.mdb"))) {
+        if (!path.startsWith(QStringLiteral("data/baza/gmr.mdb"))) {
             EXPECT_EQ(after[path], bytes) << path.toStdString();
         }
     }
     QStringList added;
     for (const auto& [path, bytes] : after) {
-        if (!before.count(path) && !path.startsWith(QStringLiteral("baza/gmr.mdb")))
+        if (!before.count(path) && !path.startsWith(QStringLiteral("data/baza/gmr.mdb")))
             added << path;
     }
     QStringList expected;
     for (const QString& name : flattened)
-        expected << QStringLiteral("baza/") + name;
+        expected << QStringLiteral("data/baza/") + name;
     expected.sort();
     EXPECT_EQ(added, expected);
     for (const QString& name : flattened)
@@ -438,11 +438,11 @@ TEST(ArchiveImportNames, EveryShippedFileNameIsRefused)
     TestFolder folder;
     QStringList shipped;
     for (const QString& dir : {sourcePath(QStringLiteral("baza")), sourcePath(QStringLiteral("help")),
-                               binPath(QStringLiteral("baza")), binPath(QStringLiteral("help"))})
+                               shippedPath(QStringLiteral("baza")), shippedPath(QStringLiteral("help"))})
         shipped << QDir(dir).entryList(QDir::Files);
     ASSERT_GT(shipped.size(), 6);
     for (const QString& name : shipped)
-        EXPECT_FALSE(refusedMemberReason(name, folder.folder()).isEmpty()) << name.toStdString();
+        EXPECT_FALSE(refusedMemberReason(name, folder.folders().data).isEmpty()) << name.toStdString();
 }
 
 TEST(ArchiveImportFiles, FilesThatAreNotUsableArchives)

@@ -206,7 +206,7 @@ TEST(ArchiveWindowFromTheMenu, UvozPodatkovOpensTheWindowWithTheChosenArchive)
 {
     TestFolder folder{TestFolder::Norms::Default};
     ScriptedPrompter prompter;
-    Program program(folder.folder(), prompter);
+    Program program(folder.folders(), prompter);
     ASSERT_NE(program.uvozDiskete(), nullptr);
     const QString demo = sourcePath(QStringLiteral("demo/demo-sola.zip"));
     prompter.expectOpenFiles({demo, QStringLiteral("/drugi.zip")});

@@ -423,7 +423,7 @@ TEST_F(ImportEngine, SeveralCandidatesGoToTheMatchingDialog)
 
 TEST_F(ImportEngine, MissingNormsAreReportedOncePerYear)
 {
-    folder.removeFile(QStringLiteral("baza/Tnorme.dat"));
+    folder.removeFile(QStringLiteral("data/baza/Tnorme.dat"));
     std::vector<Staged> records(5);
     for (int i = 0; i < 5; ++i) {
         records[i].priimek = QStringLiteral("P%1").arg(i);

@@ -135,7 +135,7 @@ TEST(ProgramWiring, ExportMenuItemAndTheEntryWindowsWorkbookButtons)
 {
     TestFolder folder;
     ScriptedPrompter prompter;
-    Program program(folder.folder(), prompter);
+    Program program(folder.folders(), prompter);
     ASSERT_NE(program.izvoz(), nullptr);
     EXPECT_TRUE(program.main().menuItem(QStringLiteral("Izvozpodatkov1"))->isEnabled());
     ASSERT_NE(program.vnosu(), nullptr);

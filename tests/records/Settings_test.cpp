@@ -213,7 +213,7 @@ TEST(Settings, TheNextStartAsksForTheNewPassword)
         dialog.sbIzhod->click();
     }
     int asked = 0;
-    TDM dm(folder.folder(), prompter);
+    TDM dm(folder.folders(), prompter);
     const bool mayRun = dm.DataModuleCreate([&] {
         ++asked;
         return passwordMatches(dm.A_NASTAVITVE().field(QStringLiteral("GESLo")).toString(),

@@ -149,7 +149,7 @@ TEST(NormModelBuild, RowsAscendClampAndFillMissingAges)
 TEST(ShippedNorms, BuiltFromTheModel)
 {
     TestFolder folder(TestFolder::Norms::Default);
-    const QString path = folder.folder().bazaFile(QStringLiteral("Tnorme.dat"));
+    const QString path = folder.folders().program.bazaFile(QStringLiteral("Tnorme.dat"));
     EXPECT_TRUE(readAll(path) == buildNormTable(readNormModel(shippedModelPath())).toBytes());
     const NormTableData shipped = readNormFile(path);
     for (int sex = 1; sex <= NormSexes; ++sex) {
@@ -256,7 +256,7 @@ TEST(ShippedScripts, FillBandsAndReferencesOnce)
         school.dm->RunScript(
             TDM::readScriptFile(school.folder.path() + QLatin1Char('/') + QLatin1String(script)));
     };
-    for (const char* script : {"baza/D0003.txt", "baza/D0004.txt", "baza/D0005.txt"})
+    for (const char* script : {"program/baza/D0003.txt", "program/baza/D0004.txt", "program/baza/D0005.txt"})
         runScript(script);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_VREDNOTENJE")).toInt(), 999);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_REFERENCNE")).toInt(), 51 * 9 * 2);
@@ -277,7 +277,7 @@ TEST(ShippedScripts, FillBandsAndReferencesOnce)
     ASSERT_TRUE(query.exec(
         QStringLiteral("UPDATE T_REFERENCNE SET ATT=500 WHERE RAZREDABS=6 AND SPOL=0 AND LETO=2010")));
     EXPECT_EQ(reference(2005, 6, 0, "ATT"), *firstBoys6.values[2]);
-    runScript("baza/D0005.txt");
+    runScript("program/baza/D0005.txt");
     EXPECT_EQ(reference(2005, 6, 0, "ATT"), shippedMean(1, 12, 2));
     EXPECT_NE(shippedMean(1, 12, 2), *firstBoys6.values[2]);
     EXPECT_EQ(reference(2010, 6, 0, "ATT"), 500.0);

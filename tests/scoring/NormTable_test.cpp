@@ -125,19 +125,50 @@ TEST(NormFileSearch, OrderAndLimits)
     for (const Case& c : cases) {
         TestFolder folder;
         for (const QString& name : c.files)
-            folder.writeFile(QStringLiteral("baza/") + name, "x");
-        const std::optional<QString> found = findNormFile(folder.folder(), c.year);
+            folder.writeFile(QStringLiteral("data/baza/") + name, "x");
+        const std::optional<QString> found = findNormFile(folder.folders(), c.year);
         EXPECT_EQ(found ? QFileInfo(*found).fileName() : QString(), c.expected)
             << c.year << " " << c.files.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The school's files and the shipped ones are searched as one folder in
+// which the school's file of a name wins.
+TEST(NormFileSearch, SchoolFilesAndShippedOnesCountAsOneFolder)
+{
+    struct Case
+    {
+        QStringList own;
+        QStringList shipped;
+        int year;
+        QString expected; // relative to the test's root
+    } cases[] = {
+        {{"Tnorme2010.dat"}, {"Tnorme.dat"}, 2005, "data/baza/Tnorme2010.dat"},
+        {{"Tnorme2010.dat"}, {"Tnorme2010.dat", "Tnorme.dat"}, 2012, "data/baza/Tnorme2010.dat"},
+        {{"Tnorme2010.dat"}, {"Tnorme2005.dat"}, 2006, "program/baza/Tnorme2005.dat"},
+        {{"Tnorme.dat"}, {"Tnorme2001.dat"}, 2005, "program/baza/Tnorme2001.dat"},
+        {{"Tnorme.dat"}, {"Tnorme.dat"}, 2005, "data/baza/Tnorme.dat"},
+        {{}, {"Tnorme.dat"}, 2005, "program/baza/Tnorme.dat"},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        for (const QString& name : c.own)
+            folder.writeFile(QStringLiteral("data/baza/") + name, "x");
+        for (const QString& name : c.shipped)
+            folder.writeFile(QStringLiteral("program/baza/") + name, "x");
+        const std::optional<QString> found = findNormFile(folder.folders(), c.year);
+        EXPECT_EQ(found.value_or(QString()), folder.path() + QLatin1Char('/') + c.expected)
+            << c.year << " own " << c.own.join(QLatin1Char(' ')).toStdString() << " shipped "
+            << c.shipped.join(QLatin1Char(' ')).toStdString();
     }
 }
 
 TEST(NormFileSearch, DirectoriesAreNoNormFiles)
 {
     TestFolder folder;
-    folder.writeFile(QStringLiteral("baza/Tnorme2005.dat/inner"), "x");
-    folder.writeFile(QStringLiteral("baza/Tnorme.dat/inner"), "x");
-    EXPECT_FALSE(findNormFile(folder.folder(), 2005));
+    folder.writeFile(QStringLiteral("data/baza/Tnorme2005.dat/inner"), "x");
+    folder.writeFile(QStringLiteral("program/baza/Tnorme.dat/inner"), "x");
+    EXPECT_FALSE(findNormFile(folder.folders(), 2005));
 }
 
 TEST(NormFileRead, FirstRecordOrAnInputOutputError)
@@ -147,18 +178,18 @@ TEST(NormFileRead, FirstRecordOrAnInputOutputError)
     table.set(1, 6, 5, 50, 154.2);
     const QByteArray record = table.toBytes();
 
-    folder.writeFile(QStringLiteral("baza/long.dat"), record + QByteArray::fromHex("ff"));
-    EXPECT_EQ(readNormFile(folder.folder().bazaFile(QStringLiteral("long.dat"))),
+    folder.writeFile(QStringLiteral("data/baza/long.dat"), record + QByteArray::fromHex("ff"));
+    EXPECT_EQ(readNormFile(folder.folders().data.bazaFile(QStringLiteral("long.dat"))),
               NormTableData::fromBytes(record));
 
-    folder.writeFile(QStringLiteral("baza/short.dat"), record.left(NormRecordSize - 1));
+    folder.writeFile(QStringLiteral("data/baza/short.dat"), record.left(NormRecordSize - 1));
     try {
-        readNormFile(folder.folder().bazaFile(QStringLiteral("short.dat")));
+        readNormFile(folder.folders().data.bazaFile(QStringLiteral("short.dat")));
         ADD_FAILURE() << "a short file was read";
     } catch (const IoError& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("short.dat"))) << error.message().toStdString();
     }
-    EXPECT_THROW(readNormFile(folder.folder().bazaFile(QStringLiteral("missing.dat"))), IoError);
+    EXPECT_THROW(readNormFile(folder.folders().data.bazaFile(QStringLiteral("missing.dat"))), IoError);
 }
 
 TEST(LoadNormTable, ReadsTheFoundFileOrStopsWithAMessage)
@@ -168,16 +199,16 @@ TEST(LoadNormTable, ReadsTheFoundFileOrStopsWithAMessage)
     table.set(2, 3, 4, 40, 33.0);
     writeNorms(folder, table, QStringLiteral("Tnorme2001.dat"));
     ScriptedPrompter prompter;
-    LoadNormTable(folder.folder(), prompter, 2005);
+    LoadNormTable(folder.folders(), prompter, 2005);
     EXPECT_EQ(NormTable().at(2, 3, 4, 40), 33.0);
 
     // A file that cannot be read leaves the loaded table as it was.
-    folder.writeFile(QStringLiteral("baza/Tnorme2003.dat"), "too short");
-    EXPECT_THROW(LoadNormTable(folder.folder(), prompter, 2005), IoError);
+    folder.writeFile(QStringLiteral("data/baza/Tnorme2003.dat"), "too short");
+    EXPECT_THROW(LoadNormTable(folder.folders(), prompter, 2005), IoError);
     EXPECT_EQ(NormTable().at(2, 3, 4, 40), 33.0);
 
     TestFolder empty;
     prompter.expectMessage(QStringLiteral("Datoteka z t-normami ne obstaja!"));
-    EXPECT_THROW(LoadNormTable(empty.folder(), prompter, 2005), SilentAbort);
+    EXPECT_THROW(LoadNormTable(empty.folders(), prompter, 2005), SilentAbort);
     EXPECT_TRUE(prompter.done());
 }

@@ -42,7 +42,7 @@ protected:
         dm->A_VNOSV().setParam(QStringLiteral(":p2"), 7);
         dm->A_VNOSV().open();
         dm->A_VNOSV().beforePost = [this] {
-            A_VNOSVBeforePost(dm->A_VNOSV(), dm->A_VNOSU(), dm->A_VNOSO(), dm->folder(), dm->prompter());
+            A_VNOSVBeforePost(dm->A_VNOSV(), dm->A_VNOSU(), dm->A_VNOSO(), dm->folders(), dm->prompter());
         };
     }
 
@@ -142,7 +142,7 @@ TEST_F(HookFixture, WithoutANormFileNothingIsWritten)
     EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), 0);
 
     // A norm file that cannot be read ends the save with the read error.
-    folder.writeFile(QStringLiteral("baza/Tnorme2005.dat"), "short");
+    folder.writeFile(QStringLiteral("data/baza/Tnorme2005.dat"), "short");
     EXPECT_THROW(dm->A_VNOSV().post(), IoError);
     EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), 0);
 

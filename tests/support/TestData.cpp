@@ -272,7 +272,7 @@ int rawFor(int test, int t)
 
 void writeNorms(const TestFolder& folder, const NormTableData& table, const QString& name)
 {
-    folder.writeFile(QStringLiteral("baza/") + name, table.toBytes());
+    folder.writeFile(QStringLiteral("data/baza/") + name, table.toBytes());
 }
 
 QString resultsFor(const std::array<int, 8>& motorT)

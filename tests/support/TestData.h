@@ -9,7 +9,7 @@
 //   const int cls = school.group({.leto = 2019, .razred = 1, .oddelek = "A"});
 //   school.results(ana, cls, {{"ATV", 150}, {"ATVT", 60}});   // NULL where not given
 //   school.results(ana, cls, everyTest(60));                   // every raw value and T-score 60, XT 60
-//   school.normFile(identityNorms());                          // baza/Tnorme.dat
+//   school.normFile(identityNorms());                          // data/baza/Tnorme.dat
 //   stage(*school.dm, {{.priimek = "NOVAK"}, {.priimek = "ZUPAN"}});
 //   const QByteArray file = exchangeFile({exchangeLine("NOVAK ANA", '5', 'A', "05")});
 //   const QString zip = makeArchive(ArchiveTool::Zip, dir, {{"S123405", file}}, "geslo");
@@ -92,7 +92,7 @@ struct TestSchool
     {
         return addResults(*dm, pupilId, groupId, values, id);
     }
-    // Writes baza/<name>.
+    // Writes data/baza/<name>, a norm file of the school's own.
     void normFile(const NormTableData& table, const QString& name = QStringLiteral("Tnorme.dat")) const;
 
     QVariant value(const QString& sql, const SqlParams& params = {}) const;
@@ -131,7 +131,7 @@ int fillGeneratedSchool(TDM& dm, int firstYear, int years, int classes, int pupi
 // falling one (rawFor).
 NormTableData identityNorms(double offset = 0);
 int rawFor(int test, int t);
-// Writes a norm file into baza of the folder.
+// Writes a norm file into the data folder's baza (the school's own norm file).
 void writeNorms(const TestFolder& folder, const NormTableData& table,
                 const QString& name = QStringLiteral("Tnorme.dat"));
 

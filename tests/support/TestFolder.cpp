@@ -1,3 +1,4 @@
+// Temporary program and data folders.
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -17,19 +18,30 @@ QString binPath(const QString& relative)
     return QStringLiteral(GIBOMER_BIN_DIR "/") + relative;
 }
 
+QString shippedPath(const QString& relative)
+{
+    return QStringLiteral(GIBOMER_PROGRAM_DIR "/") + relative;
+}
+
 TestFolder::TestFolder(Norms norms)
 {
+    QDir().mkpath(programBaza());
     QDir().mkpath(baza());
     QDirIterator it(sourcePath(QStringLiteral("baza")), {QStringLiteral("D*.txt")}, QDir::Files);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        QFile::copy(info.absoluteFilePath(), baza() + QLatin1Char('/') + info.fileName());
+        QFile::copy(info.absoluteFilePath(), programBaza() + QLatin1Char('/') + info.fileName());
     }
     if (norms == Norms::Default) {
-        QFile::copy(binPath(QStringLiteral("baza/Tnorme.dat")), baza() + QStringLiteral("/Tnorme.dat"));
-        QFile::copy(binPath(QStringLiteral("baza/privzete-norme.txt")),
-                    baza() + QStringLiteral("/privzete-norme.txt"));
+        for (const char* name : {"Tnorme.dat", "privzete-norme.txt"})
+            QFile::copy(shippedPath(QStringLiteral("baza/") + QLatin1String(name)),
+                        programBaza() + QLatin1Char('/') + QLatin1String(name));
     }
+}
+
+Folders TestFolder::folders() const
+{
+    return {ProgramFolder(path() + QStringLiteral("/program")), DataFolder(dataPath())};
 }
 
 void TestFolder::writeFile(const QString& relativePath, const QByteArray& content) const
@@ -48,7 +60,7 @@ void TestFolder::removeFile(const QString& relativePath) const
 
 std::unique_ptr<TDM> TestFolder::openDataModule(Prompter& prompter) const
 {
-    auto dm = std::make_unique<TDM>(folder(), prompter);
+    auto dm = std::make_unique<TDM>(folders(), prompter);
     dm->DataModuleCreate({});
     return dm;
 }

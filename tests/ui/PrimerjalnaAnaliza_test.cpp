@@ -38,7 +38,7 @@ QTabWidget* nested(const TF_PRIMERJALNA_ANLIZA& window, int page)
 TEST(ComparativeAnalysis, PagesWithTheirCaptionsOpenOnTheFirstOfEach)
 {
     TestFolder folder;
-    TF_PRIMERJALNA_ANLIZA window(folder.folder());
+    TF_PRIMERJALNA_ANLIZA window(folder.folders().data);
     const QStringList tests{"ATV", "ATT", "AKG", "DPR", "SDM", "PON", "DT", "PRE", "VZG", "T60", "T600"};
     EXPECT_EQ(captions(window.PageControl1()),
               (QStringList{"Št. učencev vključenih", "Primerjava srednjih vrednosti",
@@ -60,10 +60,10 @@ TEST(ComparativeAnalysis, InstalledPictureOrANoteWhereToPutIt)
     TestFolder folder;
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    QDir().mkpath(folder.path() + QStringLiteral("/primerjave/3"));
-    ASSERT_TRUE(picture.save(folder.path() + QStringLiteral("/primerjave/3/SDM.png")));
+    QDir().mkpath(folder.dataPath() + QStringLiteral("/primerjave/3"));
+    ASSERT_TRUE(picture.save(folder.dataPath() + QStringLiteral("/primerjave/3/SDM.png")));
 
-    TF_PRIMERJALNA_ANLIZA window(folder.folder());
+    TF_PRIMERJALNA_ANLIZA window(folder.folders().data);
     QTabWidget* means = nested(window, 2);
     EXPECT_EQ(qobject_cast<QLabel*>(means->widget(4)), nullptr) << "SDM shows its picture";
     const auto* note = qobject_cast<QLabel*>(means->widget(3));
@@ -78,7 +78,7 @@ TEST(ComparativeAnalysis, InstalledPictureOrANoteWhereToPutIt)
 TEST(ComparativeAnalysis, ClosingFreesTheWindow)
 {
     TestFolder folder;
-    QPointer<TF_PRIMERJALNA_ANLIZA> window = new TF_PRIMERJALNA_ANLIZA(folder.folder());
+    QPointer<TF_PRIMERJALNA_ANLIZA> window = new TF_PRIMERJALNA_ANLIZA(folder.folders().data);
     window->show();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -89,7 +89,7 @@ TEST(ComparativeAnalysis, EveryMenuClickOpensAFreshWindow)
 {
     TestFolder folder;
     ScriptedPrompter prompter;
-    Program program(folder.folder(), prompter);
+    Program program(folder.folders(), prompter);
     QAction* item = program.main().menuItem(QStringLiteral("Primerjalneanalize1"));
     EXPECT_FALSE(item->isVisible());
     // A hidden action cannot be triggered: show the item as a user who enabled it would see it.

@@ -1,11 +1,11 @@
 // The batch commands. Each reads its arguments, runs the core's operation on
-// the program folder's database and prints a summary; the exit code says
-// how it went.
+// the data folder's database and prints a summary; the exit code says how
+// it went.
 #pragma once
 
 #include "Arguments.h"
 #include "Console.h"
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 
 #include <QString>
 #include <memory>
@@ -21,15 +21,17 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 
-// --folder and --password-start, which every command with a database takes.
+// --data (or its earlier name --folder) and --password-start, which every
+// command with a database takes.
 std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs);
 
-// The program folder the arguments name (--folder), or the program's own.
-ProgramFolder databaseFolder(const Arguments& args);
+// The data folder that --data names (it must exist), else the one the
+// program picks by itself; and that folder with the shipped files.
+DataFolderChoice dataFolderOf(const Arguments& args);
+Folders foldersOf(const Arguments& args);
 
-// The data module of the folder the arguments name (or of the program's own
-// folder), created and upgraded. Throws AppError when it cannot be used: a
-// missing folder, a refused password.
+// The data module of that data folder, created and upgraded. Throws AppError
+// when it cannot be used: a missing folder, a refused password.
 std::unique_ptr<TDM> openDatabase(const Arguments& args, CliPrompter& prompter);
 
 int importArchive(const QStringList& args);

@@ -1,4 +1,4 @@
-// Opening the program folder's database for a command.
+// Opening the data folder's database for a command.
 #include "Commands.h"
 
 #include "core/DataModule.h"
@@ -13,34 +13,45 @@ namespace gibomer::cli {
 
 std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs)
 {
-    specs.push_back({QStringLiteral("folder")});
+    specs.push_back({QStringLiteral("data")});
+    specs.push_back({QStringLiteral("folder")}); // the earlier name of --data
     specs.push_back({QStringLiteral("password-start")});
     return specs;
 }
 
-ProgramFolder databaseFolder(const Arguments& args)
+DataFolderChoice dataFolderOf(const Arguments& args)
 {
-    if (!args.has(QStringLiteral("folder")))
-        return ProgramFolder::forExecutable(QCoreApplication::applicationDirPath());
-    const QString dir = args.required(QStringLiteral("folder"));
-    if (!QFileInfo(dir).isDir())
-        throw AppError(QStringLiteral("Mapa %1 ne obstaja.").arg(QDir::toNativeSeparators(dir)));
-    return ProgramFolder(dir);
+    args.exclusive({QStringLiteral("data"), QStringLiteral("folder")});
+    const QString option =
+        args.has(QStringLiteral("folder")) ? QStringLiteral("folder") : QStringLiteral("data");
+    QString dir;
+    if (args.has(option)) {
+        dir = args.required(option);
+        // A mistyped folder must not start a new, empty school.
+        if (!QFileInfo(dir).isDir())
+            throw AppError(QStringLiteral("Mapa %1 ne obstaja.").arg(QDir::toNativeSeparators(dir)));
+    }
+    return chooseDataFolder(dir, QCoreApplication::applicationDirPath());
+}
+
+Folders foldersOf(const Arguments& args)
+{
+    return {ProgramFolder::forExecutable(QCoreApplication::applicationDirPath()),
+            DataFolder(dataFolderOf(args).root)};
 }
 
 std::unique_ptr<TDM> openDatabase(const Arguments& args, CliPrompter& prompter)
 {
-    const std::optional<ProgramFolder> folder = databaseFolder(args);
-    // Without the database and without the script that creates it, an empty
-    // file without tables would be made and every statement would fail.
-    if (!QFileInfo::exists(folder->databaseFile()) &&
-        !QFileInfo::exists(folder->bazaFile(TDM::scriptName(1)))) {
-        throw AppError(QStringLiteral("V mapi %1 ni podatkovne baze baza/gmr.mdb ne skripte baza/%2, ki jo "
-                                      "ustvari.")
-                           .arg(QDir::toNativeSeparators(folder->root()), TDM::scriptName(1)));
+    const Folders folders = foldersOf(args);
+    // Without the script that creates the database, an empty file without
+    // tables would be made and every statement would fail.
+    const QString firstScript = folders.program.bazaFile(TDM::scriptName(1));
+    if (!QFileInfo::exists(folders.data.databaseFile()) && !QFileInfo::exists(firstScript)) {
+        throw AppError(QStringLiteral("Namestitev programa ni popolna: manjka datoteka %1.")
+                           .arg(QDir::toNativeSeparators(firstScript)));
     }
 
-    auto dm = std::make_unique<TDM>(*folder, prompter);
+    auto dm = std::make_unique<TDM>(folders, prompter);
     const QString typed = secretValue(args.value(QStringLiteral("password-start")));
     const bool given = args.has(QStringLiteral("password-start"));
     bool refused = false;

@@ -119,7 +119,7 @@ int importArchive(const QStringList& argList)
     const QString path = existingFile(args.positional().front());
 
     // Another import on this folder is refused before the database is opened.
-    const ImportLock lock(databaseFolder(args), prompter);
+    const ImportLock lock(foldersOf(args).data, prompter);
     const std::unique_ptr<TDM> dm = openDatabase(args, prompter);
     CliProgress progress;
     // A kept year skips only its own member: the other years are still imported.
@@ -170,7 +170,7 @@ int importWorkbook(const QStringList& argList)
     prompter.input = yearOption(args);
     prompter.openPath = existingFile(args.positional().front());
 
-    const ImportLock lock(databaseFolder(args), prompter);
+    const ImportLock lock(foldersOf(args).data, prompter);
     const std::unique_ptr<TDM> dm = openDatabase(args, prompter);
     CliProgress progress;
     std::optional<ImportSummary> summary;

@@ -4,7 +4,6 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
-#include "core/ProgramFolder.h"
 #include "core/Sql.h"
 #include "scoring/NormFiles.h"
 #include "scoring/NormModel.h"
@@ -61,13 +60,13 @@ int normsDump(const Arguments& args)
     return ExitOk;
 }
 
-void printNormsPerYear(const ProgramFolder& folder, const std::vector<int>& years)
+void printNormsPerYear(const Folders& folders, const std::vector<int>& years)
 {
     if (years.empty())
         return;
     printOut(QStringLiteral("Norme po letih meritev:"));
     bool anyDefault = false;
-    for (const NormFileUse& use : normFilesForYears(folder, years)) {
+    for (const NormFileUse& use : normFilesForYears(folders, years)) {
         anyDefault = anyDefault || use.isDefault;
         if (use.path.isEmpty()) {
             printOut(QStringLiteral("  %1: ni datoteke s t-normami").arg(use.year));
@@ -117,7 +116,10 @@ int info(const QStringList& argList)
         return settings.hasField(name) && !settings.isEmpty() ? settings.field(name).toString() : QString();
     };
 
-    printOut(QStringLiteral("Podatkovna baza: %1").arg(native(dm->folder().databaseFile())));
+    const DataFolderChoice where = dataFolderOf(args);
+    printOut(QStringLiteral("Mapa s podatki: %1 (%2)").arg(native(where.root), describeSource(where.source)));
+    printOut(QStringLiteral("Mapa programa: %1").arg(native(dm->programFolder().root())));
+    printOut(QStringLiteral("Podatkovna baza: %1").arg(native(dm->dataFolder().databaseFile())));
     printOut(QStringLiteral("VERZIJA: %1").arg(setting("VERZIJA")));
     printOut(QStringLiteral("Šola: %1").arg(setting("NAZIV")));
     printOut(QStringLiteral("Učencev: %1").arg(scalar(dm->db(), CountPupils).toInt()));
@@ -140,18 +142,24 @@ int info(const QStringList& argList)
     if (!any)
         printOut(QStringLiteral("Ni vnešenih oddelkov."));
 
-    const QFileInfoList normFiles =
-        QDir(dm->folder().baza()).entryInfoList({QStringLiteral("Tnorme*.dat")}, QDir::Files, QDir::Name);
-    if (normFiles.isEmpty())
-        printOut(QStringLiteral("Datotek s t-normami ni."));
-    for (const QFileInfo& file : normFiles) {
-        const bool whole = file.size() >= NormRecordSize;
-        printOut(QStringLiteral("Datoteka s t-normami: %1 (%2 bajtov%3)")
-                     .arg(file.fileName())
-                     .arg(file.size())
-                     .arg(whole ? QString() : QStringLiteral(", premajhna: ni uporabna")));
+    bool anyNormFile = false;
+    const std::pair<QString, QString> normFolders[] = {
+        {dm->dataFolder().baza(), QStringLiteral("v mapi s podatki")},
+        {dm->programFolder().baza(), QStringLiteral("priložena programu")}};
+    for (const auto& [folder, origin] : normFolders) {
+        for (const QFileInfo& file :
+             QDir(folder).entryInfoList({QStringLiteral("Tnorme*.dat")}, QDir::Files, QDir::Name)) {
+            anyNormFile = true;
+            const bool whole = file.size() >= NormRecordSize;
+            printOut(QStringLiteral("Datoteka s t-normami: %1 (%2, %3 bajtov%4)")
+                         .arg(file.fileName(), origin)
+                         .arg(file.size())
+                         .arg(whole ? QString() : QStringLiteral(", premajhna: ni uporabna")));
+        }
     }
-    printNormsPerYear(dm->folder(), yearsWithResults);
+    if (!anyNormFile)
+        printOut(QStringLiteral("Datotek s t-normami ni."));
+    printNormsPerYear(dm->folders(), yearsWithResults);
     return ExitOk;
 }
 

@@ -1,5 +1,5 @@
 // gibomer-cli: the imports, workbooks, reports and norm files of Gibomer as
-// commands, on the same program folder and database as the windows.
+// commands, on the same data folder and database as the windows.
 #include "Commands.h"
 
 #include "core/Errors.h"
@@ -15,7 +15,7 @@ using namespace gibomer::cli;
 namespace {
 
 const char* const Overview =
-    "Uporaba: gibomer-cli UKAZ [IZBIRE]\n"
+    "Uporaba: gibomer-cli [--data MAPA] [--password-start GESLO] UKAZ [IZBIRE]\n"
     "\n"
     "Ukazi:\n"
     "  import-archive   uvoz arhiva ZIP z geslom\n"
@@ -27,7 +27,8 @@ const char* const Overview =
     "  norms            datoteke s t-normami: build in dump\n"
     "  info             stanje podatkovne baze in datoteke s t-normami\n"
     "\n"
-    "Ukazi s podatkovno bazo delajo v mapi programa; druga mapa: --folder MAPA.\n"
+    "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
+    "uporabnika, izpiše jo info); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
     "Bazo, zaščiteno z geslom, odpre --password-start GESLO (brez njega ukaz odneha).\n"
     "Geslo \"-\" (pri --password in --password-start) se prebere kot vrstica s standardnega vhoda.\n"
     "Podrobnosti: gibomer-cli UKAZ --help\n"
@@ -85,7 +86,7 @@ const QMap<QString, const char*> CommandHelp = {
      "gibomer-cli info\n"
      "  Izpiše podatkovno bazo, VERZIJA, število učencev, po letih oddelke, vrstice rezultatov in\n"
      "  učence, in najdene datoteke s t-normami.\n"
-     "  Primer: gibomer-cli info --folder /srv/gibomer/os-lipa\n"},
+     "  Primer: gibomer-cli info --data /srv/gibomer/os-lipa\n"},
 };
 
 const QMap<QString, int (*)(const QStringList&)> Commands = {
@@ -98,6 +99,30 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("norms"), norms},
     {QStringLiteral("info"), info},
 };
+
+// The options that every command with a database takes; given before the
+// command (gibomer-cli --data MAPA info) they are handed on to it.
+bool isGlobalOption(const QString& arg)
+{
+    for (const char* name : {"--data", "--folder", "--password-start"}) {
+        const QLatin1String option(name);
+        if (arg == option || arg.startsWith(option + QLatin1Char('=')))
+            return true;
+    }
+    return false;
+}
+
+QStringList takeGlobalOptions(QStringList& args)
+{
+    QStringList global;
+    while (!args.isEmpty() && isGlobalOption(args.first())) {
+        const QString option = args.takeFirst();
+        global << option;
+        if (!option.contains(QLatin1Char('=')) && !args.isEmpty())
+            global << args.takeFirst();
+    }
+    return global;
+}
 
 bool asksForHelp(const QStringList& args)
 {
@@ -120,12 +145,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Without an organisation the per-user data folder is .../Gibomer itself.
     app.setApplicationName(QStringLiteral("Gibomer"));
-    app.setOrganizationName(QStringLiteral("Gibomer"));
     applyProgramFormats();
 
     QStringList args = app.arguments().mid(1);
+    const QStringList global = takeGlobalOptions(args);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    args << global;
     if (command.isEmpty()) {
         printErr(QStringLiteral("Manjka ukaz.\n") + QString::fromUtf8(Overview).trimmed());
         return ExitUsage;

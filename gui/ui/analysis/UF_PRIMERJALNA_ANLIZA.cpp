@@ -70,12 +70,12 @@ QList<ComparisonSection> TF_PRIMERJALNA_ANLIZA::sections()
     };
 }
 
-QString TF_PRIMERJALNA_ANLIZA::picturesFolder(const ProgramFolder& folder)
+QString TF_PRIMERJALNA_ANLIZA::picturesFolder(const DataFolder& folder)
 {
     return folder.root() + QStringLiteral("/primerjave");
 }
 
-QString TF_PRIMERJALNA_ANLIZA::picturePath(const ProgramFolder& folder, const ComparisonSection& section,
+QString TF_PRIMERJALNA_ANLIZA::picturePath(const DataFolder& folder, const ComparisonSection& section,
                                            const ComparisonPage& page)
 {
     const QString base =
@@ -88,7 +88,7 @@ QString TF_PRIMERJALNA_ANLIZA::picturePath(const ProgramFolder& folder, const Co
     return {};
 }
 
-TF_PRIMERJALNA_ANLIZA::TF_PRIMERJALNA_ANLIZA(const ProgramFolder& folder, QWidget* parent) : QWidget(parent)
+TF_PRIMERJALNA_ANLIZA::TF_PRIMERJALNA_ANLIZA(const DataFolder& folder, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("F_PRIMERJALNA_ANLIZA"));
     setWindowFlag(Qt::Window);
@@ -117,7 +117,7 @@ TF_PRIMERJALNA_ANLIZA::TF_PRIMERJALNA_ANLIZA(const ProgramFolder& folder, QWidge
     setWindowState(Qt::WindowMaximized);
 }
 
-QWidget* TF_PRIMERJALNA_ANLIZA::pageWidget(const ProgramFolder& folder, const ComparisonSection& section,
+QWidget* TF_PRIMERJALNA_ANLIZA::pageWidget(const DataFolder& folder, const ComparisonSection& section,
                                            const ComparisonPage& page)
 {
     const QString path = picturePath(folder, section, page);

@@ -1,8 +1,8 @@
 // "Primerjalna analiza": fixed comparison charts of two measuring years, one
-// picture per page, read from the folder "primerjave" beside the program.
+// picture per page, read from the folder "primerjave" of the data folder.
 #pragma once
 
-#include "core/ProgramFolder.h"
+#include "core/DataFolder.h"
 
 #include <QList>
 #include <QString>
@@ -32,19 +32,19 @@ class TF_PRIMERJALNA_ANLIZA : public QWidget
     Q_OBJECT
 public:
     // Freed when closed; the caller only shows it.
-    explicit TF_PRIMERJALNA_ANLIZA(const ProgramFolder& folder, QWidget* parent = nullptr);
+    explicit TF_PRIMERJALNA_ANLIZA(const DataFolder& folder, QWidget* parent = nullptr);
 
     static QList<ComparisonSection> sections();
-    // <program folder>/primerjave: one subfolder per top-level page ("1" to "4").
-    static QString picturesFolder(const ProgramFolder& folder);
+    // <data folder>/primerjave: one subfolder per top-level page ("1" to "4").
+    static QString picturesFolder(const DataFolder& folder);
     // The installed picture of a page (.png, .gif or .jpg), or empty.
-    static QString picturePath(const ProgramFolder& folder, const ComparisonSection& section,
+    static QString picturePath(const DataFolder& folder, const ComparisonSection& section,
                                const ComparisonPage& page);
 
     QTabWidget* PageControl1() const { return m_pages; }
 
 private:
-    QWidget* pageWidget(const ProgramFolder& folder, const ComparisonSection& section,
+    QWidget* pageWidget(const DataFolder& folder, const ComparisonSection& section,
                         const ComparisonPage& page);
 
     QTabWidget* m_pages = nullptr;

@@ -20,7 +20,7 @@ static void initWindowResources()
 
 namespace gibomer {
 
-TF_MAIN::TF_MAIN(const ProgramFolder& folder, Prompter& prompter) : m_folder(folder), m_prompter(prompter)
+TF_MAIN::TF_MAIN(const Folders& folders, Prompter& prompter) : m_folders(folders), m_prompter(prompter)
 {
     initWindowResources();
     setObjectName(QStringLiteral("F_MAIN"));
@@ -53,7 +53,7 @@ TF_MAIN::TF_MAIN(const ProgramFolder& folder, Prompter& prompter) : m_folder(fol
 void TF_MAIN::FormCreate()
 {
     applyProgramFormats();
-    HelpFilePath = m_folder.helpFolder() + QLatin1Char('/');
+    HelpFilePath = m_folders.program.helpFolder() + QLatin1Char('/');
 }
 
 QAction* TF_MAIN::addItem(QMenu* menu, const QString& component, const QString& caption)

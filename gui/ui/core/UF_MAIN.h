@@ -2,7 +2,7 @@
 // program's functions. Closing it ends the program.
 #pragma once
 
-#include "core/ProgramFolder.h"
+#include "core/Folders.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -18,7 +18,7 @@ class TF_MAIN : public QMainWindow
 {
     Q_OBJECT
 public:
-    TF_MAIN(const ProgramFolder& folder, Prompter& prompter);
+    TF_MAIN(const Folders& folders, Prompter& prompter);
 
     // Sets the program-wide formats and the help path.
     void FormCreate();
@@ -37,7 +37,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& component, const QString& caption);
     void buildMenu();
 
-    ProgramFolder m_folder;
+    Folders m_folders;
     Prompter& m_prompter;
     QMap<QString, QAction*> m_items;
     std::function<void(const QString&)> m_archiveImport;
