@@ -370,9 +370,11 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
         const QString caption = QStringLiteral("Uvažam šolo ") + summary.schoolName +
                                 QStringLiteral(". Leto ") + member.storedName.right(2);
         try {
-            ReadExchangeData(member.content, dm.RxMMeritve());
+            const ExchangeRead read = ReadExchangeData(member.content, dm.RxMMeritve());
             summary.imported.push_back(
-                {member.storedName, caption, ImportStagedRecords(dm, progress, caption, &backup)});
+                {member.storedName, caption,
+                 ImportStagedRecords(dm, progress, caption, ReplaceScope::SchoolYears, &backup),
+                 read.fromUtf8});
         } catch (const ImportDeclined&) {
             if (keptYear == KeptYear::EndsArchive)
                 throw;
@@ -418,15 +420,19 @@ QString memberReportLine(const MemberOutcome& member)
 
 QString archiveImportReport(const ArchiveImportSummary& summary)
 {
-    int records = 0, written = 0, added = 0, reused = 0, skipped = 0;
-    QStringList years;
+    int records = 0, written = 0, added = 0, reused = 0, skipped = 0, withoutYear = 0, withoutName = 0;
+    QStringList years, utf8;
     for (const ImportedMember& member : summary.imported) {
         records += member.summary.recordsRead;
         written += member.summary.resultsWritten;
         added += member.summary.pupilsAdded;
         reused += member.summary.pupilsReused;
         skipped += member.summary.recordsSkipped();
+        withoutYear += member.summary.recordsWithoutYear;
+        withoutName += member.summary.recordsWithoutName;
         years << member.storedName.right(2);
+        if (member.fromUtf8)
+            utf8 << member.storedName;
     }
     QString text = QStringLiteral("Uvoz je končan. Šola: %1.\nUvoženih datotek: %2 (leta %3).\n"
                                   "Prebranih zapisov: %4, zapisanih rezultatov: %5.\n"
@@ -440,6 +446,20 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
                        .arg(reused);
     if (skipped > 0)
         text += QStringLiteral("\nZapisov brez rezultatov (napačno zapisani rezultati): %1.").arg(skipped);
+    if (withoutYear + withoutName > 0)
+        text += QStringLiteral("\nIzpuščenih zapisov brez leta meritve (prazne ali poškodovane vrstice): %1, "
+                               "brez priimka in imena: %2.")
+                    .arg(withoutYear)
+                    .arg(withoutName);
+    if (utf8.size() == 1)
+        text +=
+            QStringLiteral("\nDatoteka %1 je bila shranjena v kodiranju UTF-8; program jo je pred branjem "
+                           "pretvoril v kodiranje Windows-1250.")
+                .arg(utf8.front());
+    else if (utf8.size() > 1)
+        text += QStringLiteral("\nDatoteke %1 so bile shranjene v kodiranju UTF-8; program jih je pred "
+                               "branjem pretvoril v kodiranje Windows-1250.")
+                    .arg(utf8.join(QStringLiteral(", ")));
     if (!summary.backupPath.isEmpty())
         text += QStringLiteral("\nPred zamenjavo podatkov je bila narejena varnostna kopija baze %1.")
                     .arg(QFileInfo(summary.backupPath).fileName());

@@ -19,6 +19,7 @@ struct ImportedMember
     QString storedName;
     QString caption;
     ImportSummary summary;
+    bool fromUtf8 = false; // saved again as UTF-8, turned back into the 8-bit form
 };
 
 // What became of one member of the archive.
@@ -81,7 +82,8 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
                                    ProgressDisplay& progress, KeptYear keptYear = KeptYear::EndsArchive);
 
 // What a finished archive import tells the user: the school, the years, the
-// records and pupils, the backup copy, and every member with what became of it.
+// records and pupils, what was skipped, the files read from UTF-8, the backup
+// copy, and every member with what became of it.
 QString archiveImportReport(const ArchiveImportSummary& summary);
 
 // One member's line of the report: "S123405: uvožena (leto 05)".

@@ -9,20 +9,16 @@
 #include "core/Sql.h"
 #include "exchange/ResultsString.h"
 #include "exchange/StagingTable.h"
+#include "exchange/YearClasses.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 namespace gibomer {
 
 namespace {
-
-const QString ClassesOfYear = QStringLiteral("SELECT * FROM T_MERITEV\n"
-                                             "WHERE LETO_MERITVE=:p1\n"
-                                             "ORDER BY VRSTA,RAZRED,ODDELEK COLLATE SLOVENSKO");
 
 const QString NoClassesMessage =
     QStringLiteral("Za izbrano leto ni vnešenih oddelkov, zato ne morete kreirati excel dokumenta!");
@@ -105,12 +101,9 @@ QString CreateClassWorkbook(TDM& dm)
         askYear(prompter, QStringLiteral("Vpis leta meritve"),
                 QStringLiteral("Vpišite leto. Predhodno morate definirati oddelke za izbrano leto!"));
     std::vector<WorkbookSheet> sheets;
-    QSqlQuery classes = execSql(dm.db(), ClassesOfYear, {{QStringLiteral(":p1"), year}});
-    while (classes.next()) {
-        // Each new sheet goes in front of the ones before it.
-        sheets.insert(sheets.begin(), classSheet(classes.value(QStringLiteral("RAZRED")).toString(),
-                                                 classes.value(QStringLiteral("ODDELEK")).toString()));
-    }
+    // Each new sheet goes in front of the ones before it.
+    for (const YearClass& cls : classesOfYear(dm.db(), year, YearClassOrder::ByTypeGradeAndClass))
+        sheets.insert(sheets.begin(), classSheet(cls.razred, cls.oddelek));
     if (sheets.empty())
         abortWithMessage(prompter, NoClassesMessage);
 

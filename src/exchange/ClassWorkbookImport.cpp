@@ -53,7 +53,7 @@ std::optional<ImportSummary> ImportClassWorkbook(TDM& dm, ProgressDisplay& progr
                          QStringLiteral("V delovnem zvezku ni nobenega učenca (stolpec \"Priimek in ime\" "
                                         "je prazen v vrsticah od 2 do 49)."));
 
-    const ImportSummary summary = ImportStagedRecords(dm, progress, QString());
+    const ImportSummary summary = ImportStagedRecords(dm, progress, QString(), ReplaceScope::Classes);
     if (!cutSheets.isEmpty()) {
         prompter.message(
             QStringLiteral("Na listu %1 je več kot 48 učencev. Uvoženi so le učenci iz vrstic od 2 do 49; "
@@ -76,6 +76,27 @@ std::optional<ImportSummary> ImportClassWorkbook(TDM& dm, ProgressDisplay& progr
                          lines.join(QLatin1Char('\n')));
     }
     return summary;
+}
+
+QString workbookImportReport(const ImportSummary& summary)
+{
+    QString text =
+        QStringLiteral("Uvoz iz Excela je končan.\nZapisanih rezultatov: %1. Novih učencev: %2, že "
+                       "znanih učencev: %3.")
+            .arg(summary.resultsWritten)
+            .arg(summary.pupilsAdded)
+            .arg(summary.pupilsReused);
+    if (summary.classesAdded > 0)
+        text += QStringLiteral("\nNovih oddelkov: %1.").arg(summary.classesAdded);
+    if (!summary.replacedClasses.isEmpty())
+        text += QStringLiteral("\nPrejšnji podatki %1 %2 so zamenjani; varnostna kopija baze: %3.")
+                    .arg(summary.replacedClasses.size() == 1 ? QStringLiteral("oddelka")
+                                                             : QStringLiteral("oddelkov"),
+                         summary.replacedClasses.join(QStringLiteral(", ")), summary.backupPath);
+    if (summary.recordsWithoutName > 0)
+        text += QStringLiteral("\nVrstic brez priimka in imena (niso uvožene): %1.")
+                    .arg(summary.recordsWithoutName);
+    return text;
 }
 
 } // namespace gibomer

@@ -17,4 +17,8 @@ class ProgressDisplay;
 // Returns nullopt when the user cancelled the file dialog.
 std::optional<ImportSummary> ImportClassWorkbook(TDM& dm, ProgressDisplay& progress);
 
+// What a finished workbook import tells the user: the results written, the
+// classes whose earlier results it replaced, and the rows it left out.
+QString workbookImportReport(const ImportSummary& summary);
+
 } // namespace gibomer

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace gibomer {
@@ -145,11 +147,33 @@ QString tooManyLinesMessage()
         .arg(QLocale(QLocale::Slovenian).toString(MaxExchangeLines));
 }
 
-void ReadExchangeData(const QByteArray& input, StagingTable& staging)
+std::optional<QByteArray> eightBitFromUtf8(const QByteArray& data)
 {
-    const QByteArray data = withoutEndMark(input);
-    if (exchangeLineCount(data) > MaxExchangeLines)
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool marked = data.startsWith(bom);
+    const QByteArray text = marked ? data.mid(bom.size()) : data;
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
+    if (ascii)
+        return marked ? std::optional<QByteArray>(text) : std::nullopt;
+    // The 8-bit spellings of the letters are almost never valid UTF-8, so a
+    // text that decodes without error was written as UTF-8.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    if (decoder.hasError())
+        return std::nullopt;
+    return toWindows1250(decoded);
+}
+
+ExchangeRead ReadExchangeData(const QByteArray& input, StagingTable& staging)
+{
+    // Line ends and the end mark are the same bytes in both forms: the
+    // lines are counted before anything is converted.
+    if (exchangeLineCount(input) > MaxExchangeLines)
         throw AppError(tooManyLinesMessage());
+    ExchangeRead read;
+    const std::optional<QByteArray> converted = eightBitFromUtf8(input);
+    read.fromUtf8 = converted.has_value();
+    const QByteArray data = withoutEndMark(converted ? *converted : input);
 
     staging.clear();
     for (qsizetype pos = 0; pos < data.size();) {
@@ -164,9 +188,10 @@ void ReadExchangeData(const QByteArray& input, StagingTable& staging)
             // a line that fails is kept with what it read; reading goes on
         }
     }
+    return read;
 }
 
-void ReadExchangeFile(const QString& path, StagingTable& staging)
+ExchangeRead ReadExchangeFile(const QString& path, StagingTable& staging)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -175,7 +200,7 @@ void ReadExchangeFile(const QString& path, StagingTable& staging)
     if (file.error() != QFileDevice::NoError)
         throw IoError(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2").arg(path, file.errorString()));
     file.close();
-    ReadExchangeData(data, staging);
+    return ReadExchangeData(data, staging);
 }
 
 } // namespace gibomer

@@ -8,6 +8,7 @@
 #include "core/Sql.h"
 #include "core/TestTables.h"
 #include "exchange/ClassWorkbook.h"
+#include "exchange/YearClasses.h"
 
 #include <QSqlQuery>
 
@@ -15,15 +16,12 @@ namespace gibomer {
 
 namespace {
 
-const QString GroupsOfYear = QStringLiteral("SELECT * FROM T_MERITEV\n"
-                                            "WHERE LETO_MERITVE=:p1\n"
-                                            "ORDER BY ID_MERITEV");
-
-// An inner join: a results row whose pupil is missing is not exported.
-const QString PupilsOfGroup =
+// An inner join: a results row whose pupil is missing is not exported. The
+// groups of one class are placed where %1 stands.
+const QString PupilsOfClass =
     QStringLiteral("SELECT u.PRIIMEK,u.IME,u.ROJSTVO,u.SPOL,v.*\n"
                    "FROM T_VREDNOST v JOIN T_UCENEC u ON (v.ID_UCENEC=u.ID_UCENEC)\n"
-                   "WHERE v.ID_MERITEV=:p1\n"
+                   "WHERE v.ID_MERITEV IN (%1)\n"
                    "ORDER BY u.SPOL,u.PRIIMEK COLLATE SLOVENSKO,u.IME COLLATE SLOVENSKO");
 
 // The stored birth date, or an invalid date for none (NULL, empty, or the
@@ -41,12 +39,11 @@ QDate birthDate(const QVariant& stored)
 std::vector<WorkbookSheet> buildExportSheets(TDM& dm, int year, bool pupilsOnly)
 {
     std::vector<WorkbookSheet> sheets;
-    QSqlQuery groups = execSql(dm.db(), GroupsOfYear, {{QStringLiteral(":p1"), year}});
-    while (groups.next()) {
-        WorkbookSheet sheet = classSheet(groups.value(QStringLiteral("RAZRED")).toString(),
-                                         groups.value(QStringLiteral("ODDELEK")).toString());
-        QSqlQuery pupils = execSql(dm.db(), PupilsOfGroup,
-                                   {{QStringLiteral(":p1"), groups.value(QStringLiteral("ID_MERITEV"))}});
+    for (const YearClass& cls : classesOfYear(dm.db(), year, YearClassOrder::ById)) {
+        WorkbookSheet sheet = classSheet(cls.razred, cls.oddelek);
+        SqlParams params;
+        const QString in = groupPlaceholders(cls.groups, params);
+        QSqlQuery pupils = execSql(dm.db(), PupilsOfClass.arg(in), params);
         int row = FirstPupilRow;
         while (pupils.next()) {
             const QDate born = birthDate(pupils.value(QStringLiteral("ROJSTVO")));

@@ -10,15 +10,16 @@ namespace gibomer {
 
 class TDM;
 
-// One sheet per class-year group of the year, in the reverse of the groups'
-// order; pupils by sex (boys first), surname and first name. Every cell is
-// text; with pupilsOnly the result columns stay empty.
+// One sheet per class of the year (classesOfYear: the groups of one grade and
+// class label share a sheet), in the reverse of the order in which the
+// classes were added; pupils by sex (boys first), surname and first name.
+// Every cell is text; with pupilsOnly the result columns stay empty.
 std::vector<WorkbookSheet> buildExportSheets(TDM& dm, int year, bool pupilsOnly);
 
 // Builds the sheets, asks where to save them and writes the workbook; the
 // path written, or empty when the user cancelled the save dialog. A year
-// without groups, or two groups that would give sheets of the same name,
-// show a message and abort with nothing written.
+// without groups, or two schools' classes that would give sheets of the same
+// name, show a message and abort with nothing written.
 QString ExportYear(TDM& dm, int year, bool pupilsOnly);
 
 } // namespace gibomer

@@ -10,6 +10,7 @@
 #include "core/Sql.h"
 #include "core/TestTables.h"
 #include "core/TextKeys.h"
+#include "exchange/ImportReplacement.h"
 #include "exchange/ResultsString.h"
 #include "scoring/NormTable.h"
 #include "scoring/TScore.h"
@@ -27,13 +28,6 @@ namespace {
 const QString ImportingText = QStringLiteral("Uvažam učence v podatkovno bazo...");
 const QString NoNormsMessage = QStringLiteral("Datoteka z t-normami ne obstaja!");
 
-const QString SqlAlreadyImported =
-    QStringLiteral("SELECT COUNT(*) FROM T_MERITEV WHERE (ID_SOLA=:p1)and(LETO_MERITVE=:p2)");
-const QString SqlDeleteResults =
-    QStringLiteral("DELETE FROM T_VREDNOST WHERE (ID_MERITEV IN (SELECT ID_MERITEV FROM T_MERITEV WHERE "
-                   "(ID_SOLA=:p1)and(LETO_MERITVE=:p2)))");
-const QString SqlDeleteClasses =
-    QStringLiteral("DELETE FROM T_MERITEV WHERE (ID_SOLA=:p1)and(LETO_MERITVE=:p2)");
 const QString SqlInsertClass =
     QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE,RAZRED,ODDELEK,VRSTA)\n"
                    "VALUES (:p1,:p2,:p3,:p4,:p5,:p6)");
@@ -110,31 +104,48 @@ int findPupilWith(QSqlQuery& query, TDM& dm, const QString& priimek, const QStri
     return ChoosePupil(dm, priimek, ime, rojstvo);
 }
 
+// A year that a school year can have; records of an empty or damaged line
+// have none and are skipped.
+bool usableYear(const StagedRecord& record)
+{
+    return !record.letoText().isEmpty() && record.leto() >= FirstUsableYear &&
+           record.leto() <= LastUsableYear;
+}
+
+bool hasName(const StagedRecord& record)
+{
+    return !record.priimek().trimmed().isEmpty() || !record.ime().trimmed().isEmpty();
+}
+
 // One run of the engine over the staging table.
 class ImportRun
 {
 public:
-    ImportRun(TDM& dm, ProgressDisplay& progress, ImportBackup& backup)
-        : m_dm(dm), m_db(dm.db()), m_progress(progress), m_backup(backup)
+    ImportRun(TDM& dm, ProgressDisplay& progress, ReplaceScope scope, ImportBackup& backup)
+        : m_dm(dm), m_db(dm.db()), m_progress(progress), m_scope(scope), m_backup(backup)
     {
     }
 
     ImportSummary run(const QString& caption);
 
 private:
-    bool askBeforeReplacing(const StagedRecord& last);
-    void deleteSchoolYear(const StagedRecord& last);
+    std::vector<int> usableRecords(const StagingTable& staging);
+    bool askBeforeReplacing(const ReplacementPlan& plan, const StagingTable& staging,
+                            const std::vector<int>& records);
+    const StoredClass& classOf(const StagedRecord& record);
     void importRecord(const StagedRecord& record);
     const NormTableData& normsFor(int year);
 
     TDM& m_dm;
     QSqlDatabase m_db;
     ProgressDisplay& m_progress;
+    ReplaceScope m_scope;
     ImportBackup& m_backup;
     ImportSummary m_summary;
 
-    QString m_classKey;
-    int m_classId = 0;
+    // The group that each class's records go into, by class key.
+    std::map<QString, StoredClass> m_classes;
+    QString m_shownClass;
     int m_nextClassId = 1;
     int m_nextPupilId = 1;
 
@@ -145,21 +156,33 @@ private:
     QSqlQuery m_insertClass, m_findPupil, m_insertPupil, m_insertResult, m_savepoint, m_release;
 };
 
-bool ImportRun::askBeforeReplacing(const StagedRecord& last)
+std::vector<int> ImportRun::usableRecords(const StagingTable& staging)
 {
-    const QVariant found = scalar(m_db, SqlAlreadyImported, {{":p1", last.sola()}, {":p2", last.leto()}});
-    if (found.toInt() == 0)
-        return false;
-    if (!m_dm.prompter().confirm(alreadyImportedQuestion(last.letoText())))
-        throw ImportDeclined();
-    return true;
+    std::vector<int> records;
+    for (int i = 0; i < staging.size(); ++i) {
+        const StagedRecord& record = staging.at(i);
+        if (!usableYear(record))
+            ++m_summary.recordsWithoutYear;
+        else if (!hasName(record))
+            ++m_summary.recordsWithoutName;
+        else
+            records.push_back(i);
+    }
+    return records;
 }
 
-void ImportRun::deleteSchoolYear(const StagedRecord& last)
+bool ImportRun::askBeforeReplacing(const ReplacementPlan& plan, const StagingTable& staging,
+                                   const std::vector<int>& records)
 {
-    const SqlParams params = {{":p1", last.sola()}, {":p2", last.leto()}};
-    execSql(m_db, SqlDeleteResults, params);
-    execSql(m_db, SqlDeleteClasses, params);
+    if (!plan.asks)
+        return false;
+    const QString question =
+        m_scope == ReplaceScope::SchoolYears
+            ? alreadyImportedQuestion(plan.years)
+            : classesImportedQuestion(staging.at(records.front()).leto(), plan.classesWithResults);
+    if (!m_dm.prompter().confirm(question))
+        throw ImportDeclined();
+    return true;
 }
 
 const NormTableData& ImportRun::normsFor(int year)
@@ -186,24 +209,37 @@ const NormTableData& ImportRun::normsFor(int year)
     return *it->second;
 }
 
-void ImportRun::importRecord(const StagedRecord& record)
+const StoredClass& ImportRun::classOf(const StagedRecord& record)
 {
-    // A class gets one row per unbroken run of its records.
-    const QString key = record.vrstaText() + record.razredText() + record.oddelek();
-    if (key != m_classKey) {
+    const QString key = stagedClassKey(record, m_scope);
+    auto it = m_classes.find(key);
+    if (it == m_classes.end()) {
+        const std::optional<int> vrsta =
+            record.vrstaText().isEmpty() ? std::nullopt : std::optional<int>(record.vrsta());
         m_insertClass.bindValue(0, m_nextClassId);
         m_insertClass.bindValue(1, record.sola());
         m_insertClass.bindValue(2, record.leto());
-        m_insertClass.bindValue(3, record.razred());
+        m_insertClass.bindValue(3, record.razredText().isEmpty() ? nullInt() : QVariant(record.razred()));
         m_insertClass.bindValue(4, record.oddelek());
-        m_insertClass.bindValue(5, record.vrstaText().isEmpty() ? nullInt() : QVariant(record.vrsta()));
+        m_insertClass.bindValue(5, vrsta ? QVariant(*vrsta) : nullInt());
         execPrepared(m_insertClass);
-        m_classKey = key;
-        m_classId = m_nextClassId++;
+        it = m_classes.emplace(key, StoredClass{m_nextClassId++, vrsta}).first;
         ++m_summary.classesAdded;
-        m_progress.setLowerText(ImportingText + record.razredText() + QLatin1Char('.') + record.oddelek());
+    }
+    return it->second;
+}
+
+void ImportRun::importRecord(const StagedRecord& record)
+{
+    const StoredClass& stored = classOf(record);
+    const QString shown = record.razredText() + QLatin1Char('.') + record.oddelek();
+    if (shown != m_shownClass) {
+        m_shownClass = shown;
+        m_progress.setLowerText(ImportingText + shown);
         m_progress.repaint();
     }
+    // A class keeps its school type: its pupils are scored by it.
+    const int vrsta = stored.vrsta.value_or(record.vrsta());
 
     int pupil = 0;
     try {
@@ -229,7 +265,7 @@ void ImportRun::importRecord(const StagedRecord& record)
     const QDate birthDate = dateFromSerial(record.rojstvo());
 
     m_insertResult.bindValue(0, pupil);
-    m_insertResult.bindValue(1, m_classId);
+    m_insertResult.bindValue(1, stored.id);
     const ResultFields fields = CutResultsString(record.meritve());
     int sum = 0;
     int count = 0;
@@ -241,8 +277,8 @@ void ImportRun::importRecord(const StagedRecord& record)
             m_insertResult.bindValue(rawAt + 1, nullInt());
             continue;
         }
-        const double t = ComputeTScore(norms, i, record.spol(), record.razred(), record.vrsta(), v, birthDate,
-                                       record.leto());
+        const double t =
+            ComputeTScore(norms, i, record.spol(), record.razred(), vrsta, v, birthDate, record.leto());
         m_insertResult.bindValue(rawAt, static_cast<double>(v));
         m_insertResult.bindValue(rawAt + 1, t);
         // Unlike hand entry, a motor result of 0 counts here.
@@ -265,19 +301,22 @@ ImportSummary ImportRun::run(const QString& caption)
     requireWritableDatabase(m_dm); // before the question: a No or a Yes would change nothing
     StagingTable& staging = m_dm.RxMMeritve();
     m_summary.recordsRead = staging.size();
+    const std::vector<int> records = usableRecords(staging);
 
     // Nothing to import replaces nothing: the question is only asked when
     // there are records to put in the old ones' place.
-    const StagedRecord* last = nullptr;
-    if (!staging.isEmpty())
-        last = &(staging.currentIndex() >= 0 ? staging.current() : staging.at(staging.size() - 1));
-    m_summary.replaced = last && askBeforeReplacing(*last);
-    if (m_summary.replaced)
+    const ReplacementPlan plan =
+        records.empty() ? ReplacementPlan() : planReplacement(m_db, staging, records, m_scope);
+    m_summary.replaced = askBeforeReplacing(plan, staging, records);
+    if (m_summary.replaced) {
         m_summary.backupPath = m_backup.ensure(m_dm);
+        m_summary.replacedClasses = plan.classesWithResults;
+    }
 
     Transaction transaction(m_db);
-    if (m_summary.replaced)
-        deleteSchoolYear(*last);
+    // Without a question the plan deletes only groups that hold no results.
+    applyReplacement(m_db, plan);
+    m_classes = plan.kept;
 
     m_nextClassId = m_dm.NextId(QStringLiteral("ID_MERITEV"), QStringLiteral("T_MERITEV"));
     m_nextPupilId = m_dm.NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC"));
@@ -294,9 +333,13 @@ ImportSummary ImportRun::run(const QString& caption)
     m_progress.setPosition(0);
     ProgressShown shown(m_progress);
 
+    std::size_t next = 0; // the next usable record
     for (int i = 0; i < staging.size(); ++i) {
         m_progress.setPosition(i + 1);
         m_progress.repaint();
+        if (next == records.size() || records[next] != i)
+            continue;
+        ++next;
         const StagedRecord& record = staging.at(i);
         // What a failing record wrote stays, so the savepoint is released
         // either way; it keeps a failed statement from spoiling the run on
@@ -330,18 +373,11 @@ ImportSummary ImportRun::run(const QString& caption)
 
 } // namespace
 
-QString alreadyImportedQuestion(const QString& leto)
-{
-    return QStringLiteral("Podatki za leto ") + leto + QStringLiteral(" so že bili vnešeni!") +
-           QStringLiteral("\nČe želite zbrisati podatke in jih ponolno uvoziti pritisnite Yes(Da).") +
-           QStringLiteral("Če pa želite prekiniti uvoz podatkov pritisnite na gumb No(Ne)");
-}
-
 ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
-                                  ImportBackup* backup)
+                                  ReplaceScope scope, ImportBackup* backup)
 {
     ImportBackup ownBackup;
-    ImportRun run(dm, progress, backup ? *backup : ownBackup);
+    ImportRun run(dm, progress, scope, backup ? *backup : ownBackup);
     return run.run(caption);
 }
 

@@ -3,22 +3,24 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "exchange/ImportReplacement.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace gibomer {
 
 class TDM;
 class ProgressDisplay;
 
-// A staged record that got no results row, and why.
 // The user's No to replacing an already imported school year: nothing of
 // the run was written.
 class ImportDeclined : public SilentAbort
 {
 };
 
+// A staged record that got no results row, and why.
 struct SkippedRecord
 {
     int index = 0; // position in the staging table, 0 first
@@ -40,6 +42,12 @@ struct ImportSummary
     // database made before it was deleted.
     bool replaced = false;
     QString backupPath;
+    // A workbook: the classes whose earlier results were replaced ("5 A").
+    QStringList replacedClasses;
+    // Records left out before anything was written: those of empty or
+    // damaged lines, without a usable year, and those without any name.
+    int recordsWithoutYear = 0;
+    int recordsWithoutName = 0;
     // Years whose records got no results row because no norm file was found.
     QList<int> yearsWithoutNorms;
 
@@ -59,14 +67,22 @@ private:
     QString m_path;
 };
 
-// Imports every record of dm.RxMMeritve() in one transaction. When the school
-// and year of the current record are already in the database, asks whether to
-// replace them: No throws SilentAbort with nothing written; Yes first makes
-// the backup copy (`backup`, or one of the run's own). A record that fails is
-// skipped (what it wrote stays); a failure of the database as a whole (full
-// disk, read-only file) or any other error that ends the run rolls the whole
-// run back and throws AppError naming the cause.
+// The years a staged record may have; a record outside them is not imported.
+inline constexpr int FirstUsableYear = 1900;
+inline constexpr int LastUsableYear = 2099;
+
+// Imports the records of dm.RxMMeritve() in one transaction. Records without
+// a usable year or without any name are counted and left out. Records of one
+// class go into one class-year group. When stored data would be replaced
+// (`scope`: every class of the records' schools and years, or only the
+// records' classes of their year, which are then written into), asks first:
+// No throws ImportDeclined with nothing written; Yes first makes the backup
+// copy (`backup`, or one of the run's own). A record that fails is skipped
+// (what it wrote stays); a failure of the database as a whole (full disk,
+// read-only file) or any other error that ends the run rolls the whole run
+// back and throws AppError naming the cause.
 ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
+                                  ReplaceScope scope = ReplaceScope::SchoolYears,
                                   ImportBackup* backup = nullptr);
 
 // The pupil with this surname, first name and birth date (a day serial, 0 for
@@ -80,8 +96,5 @@ extern const QString FindPupilSql;
 // user; the chosen pupil's identifier or 0. A birth date of 0 lists every
 // pupil of that surname and first name.
 int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo);
-
-// The text of the already-imported question.
-QString alreadyImportedQuestion(const QString& leto);
 
 } // namespace gibomer

@@ -132,6 +132,35 @@ TEST_P(ArchiveImport, ImportsTheCapitalSMembersInArchiveOrder)
     EXPECT_EQ(setting(QStringLiteral("KRAJ")), QStringLiteral("Lipa pod Goro"));
 }
 
+TEST_P(ArchiveImport, AMemberSavedAgainAsUtf8WithEmptyLinesAtItsEnd)
+{
+    auto entries = schoolArchive();
+    const QByteArray original = exchangeFile({exchangeLine("KO\x8AIR \x8E"
+                                                           "AN",
+                                                           '5', 'B', "05")}) +
+                                "\r\n\r\n";
+    entries[1].content = "\xEF\xBB\xBF" + fromWindows1250(original).toUtf8();
+    ARCHIVE_OR_SKIP(archive, entries);
+
+    const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
+    ASSERT_EQ(summary.imported.size(), 2);
+    EXPECT_TRUE(summary.imported[0].fromUtf8);
+    EXPECT_FALSE(summary.imported[1].fromUtf8);
+    EXPECT_EQ(summary.imported[0].summary.recordsWithoutYear, 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT v.ATV || '/' || m.LETO_MERITVE FROM T_VREDNOST v JOIN T_UCENEC u "
+                                   "USING (ID_UCENEC) JOIN T_MERITEV m USING (ID_MERITEV) "
+                                   "WHERE u.PRIIMEK='KOŠIR' AND u.IME='ŽAN'"))
+                  .toString(),
+              QStringLiteral("1452.0/2005"));
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 2);
+    const QString report = archiveImportReport(summary);
+    EXPECT_TRUE(report.contains(QStringLiteral("Izpuščenih zapisov brez leta meritve (prazne ali poškodovane "
+                                               "vrstice): 2, brez priimka in imena: 0.")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Datoteka S123405 je bila shranjena v kodiranju UTF-8")))
+        << report.toStdString();
+}
+
 TEST_P(ArchiveImport, MembersLandFlatInBazaAndNowhereElse)
 {
     const QString outside =

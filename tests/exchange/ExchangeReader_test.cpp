@@ -4,6 +4,8 @@
 #include "core/Formats.h"
 #include "exchange/ExchangeReader.h"
 #include "exchange/LetterConversion.h"
+#include "exchange/Windows1250.h"
+#include "support/QStringPrinting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -296,4 +298,58 @@ TEST(ExchangeReader, FilesReplaceTheTableAndFailuresKeepIt)
     EXPECT_THROW(ReadExchangeFile(dir.path(), table), IoError); // a folder cannot be read as a file
     ASSERT_EQ(table.size(), 1);
     EXPECT_EQ(table.current().priimek(), QStringLiteral("TRETJI"));
+}
+
+// An editor that opens an exchange file and saves it again writes UTF-8:
+// every letter č, š, ž becomes two bytes and would shift the columns after it.
+TEST(ExchangeReader, FilesSavedAgainAsUtf8ReadAsTheOriginal)
+{
+    // Windows-1250 letters in the names and the class (Š 8A, Ž 8E, Č C8).
+    const QByteArray original = Line()
+                                    .name("KO\x8AIR \x8E"
+                                          "AN")
+                                    .bytes +
+                                "\r\n" +
+                                Line()
+                                    .name("\xC8"
+                                          "EH \x8A"
+                                          "PELA")
+                                    .at(8, "\xC8")
+                                    .bytes +
+                                "\r\n";
+    const QByteArray utf8 = fromWindows1250(original).toUtf8();
+    ASSERT_NE(utf8.size(), original.size());
+    auto fields = [](const StagingTable& table) {
+        QStringList rows;
+        for (const StagedRecord& r : table)
+            rows << QStringList{r.priimek(), r.ime(),      r.oddelek(),
+                                r.meritve(), r.letoText(), QString::number(r.rojstvo())}
+                        .join('|');
+        return rows;
+    };
+    StagingTable expected;
+    EXPECT_FALSE(ReadExchangeData(original, expected).fromUtf8);
+    ASSERT_EQ(fields(expected)[1], QStringLiteral("KOŠIR|ŽAN|A|14523122921180345321110712345605|2005|34763"));
+
+    const struct
+    {
+        QByteArray data;
+        bool fromUtf8;
+    } cases[] = {
+        {utf8, true},
+        {"\xEF\xBB\xBF" + utf8, true},
+        // only ASCII, the seven-bit letters: read as it stands; with a mark, without the mark
+        {Line().name("KO{IR ZAN").bytes, false},
+        {"\xEF\xBB\xBF" + Line().name("KO{IR ZAN").bytes, true},
+    };
+    for (const auto& c : cases) {
+        StagingTable table;
+        EXPECT_EQ(ReadExchangeData(c.data, table).fromUtf8, c.fromUtf8) << c.data.toStdString();
+        if (c.data.contains("ZAN")) {
+            EXPECT_EQ(table.current().priimek(), QStringLiteral("KOšIR"));
+            EXPECT_EQ(table.current().leto(), 2005);
+        } else {
+            EXPECT_EQ(fields(table), fields(expected));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // records that get no results row.
 #include "core/Errors.h"
 #include "core/Formats.h"
+#include "exchange/ExchangeReader.h"
 #include "exchange/ImportEngine.h"
 #include "exchange/ResultsString.h"
 #include "support/RecordingProgress.h"
@@ -61,10 +62,10 @@ std::vector<Staged> threeClasses()
 
 } // namespace
 
-TEST_F(ImportEngine, OneClassRowPerRunAndTheProgressWindow)
+TEST_F(ImportEngine, OneClassRowPerClassAndTheProgressWindow)
 {
     auto records = threeClasses();
-    // 5A again after 6A is a new run and gets its own row
+    // 5A again after 6A goes into the 5A written before it
     Staged again;
     again.priimek = QStringLiteral("ZADNJI");
     records.push_back(again);
@@ -72,15 +73,18 @@ TEST_F(ImportEngine, OneClassRowPerRunAndTheProgressWindow)
 
     const ImportSummary summary = import(QStringLiteral("Uvažam šolo OŠ Test. Leto 05"));
     EXPECT_EQ(summary.recordsRead, 31);
-    EXPECT_EQ(summary.classesAdded, 4);
+    EXPECT_EQ(summary.classesAdded, 3);
     EXPECT_EQ(summary.pupilsAdded, 31);
     EXPECT_EQ(summary.resultsWritten, 31);
-    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 4);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 3);
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 31);
-    EXPECT_EQ(count(QStringLiteral("T_MERITEV"), QStringLiteral("RAZRED=5 AND ODDELEK='A'")), 2);
     EXPECT_EQ(
         count(QStringLiteral("T_MERITEV"), QStringLiteral("ID_SOLA=1234 AND LETO_MERITVE=2005 AND VRSTA=9")),
-        4);
+        3);
+    EXPECT_EQ(
+        count(QStringLiteral("T_VREDNOST"), QStringLiteral("ID_MERITEV=(SELECT ID_MERITEV FROM T_MERITEV "
+                                                           "WHERE RAZRED=5 AND ODDELEK='A')")),
+        11);
     // each results row sits in its own record's class
     EXPECT_EQ(value(QStringLiteral("SELECT m.RAZRED || m.ODDELEK FROM T_VREDNOST v JOIN T_UCENEC u ON "
                                    "u.ID_UCENEC=v.ID_UCENEC JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV "
@@ -437,33 +441,86 @@ TEST_F(ImportEngine, MissingNormsAreReportedOncePerYear)
     EXPECT_EQ(summary.recordsSkipped(), 5);
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 0);
     EXPECT_EQ(count(QStringLiteral("T_UCENEC")), 5);
-    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 2); // one class of each year
 
-    // with Tnorme2006.dat alone, 2006 and year 0 (which looks upward) are scored
+    // with Tnorme2006.dat alone, 2006 and an earlier year (which looks upward) are scored
     normFile(identityNorms(), QStringLiteral("Tnorme2006.dat"));
-    records[0].leto = 0;
-    records[0].sola = 55;
+    records[0].leto = 1990;
+    records[0].sola = records[4].sola = 55;
     stage(*dm, {records[0], records[4]});
     EXPECT_EQ(import().resultsWritten, 2);
 }
 
+TEST_F(ImportEngine, AFileEndingInEmptyLinesImportedTwiceAddsNothingTwice)
+{
+    const QByteArray file =
+        exchangeFile({exchangeLine("NOVAK ANA", '5', 'A', "05"), exchangeLine("KO{IR ZAN", '5', 'B', "05"),
+                      exchangeLine("", '5', 'B', "05")}) +
+        "\r\n\r\n";
+    auto counts = [this] {
+        return QList<int>{count(QStringLiteral("T_UCENEC")), count(QStringLiteral("T_MERITEV")),
+                          count(QStringLiteral("T_VREDNOST"))};
+    };
+    ReadExchangeData(file, dm->RxMMeritve());
+    const ImportSummary first = import();
+    EXPECT_EQ(first.recordsRead, 5);
+    EXPECT_EQ(first.recordsWithoutYear, 2);
+    EXPECT_EQ(first.recordsWithoutName, 1);
+    EXPECT_EQ(first.resultsWritten, 2);
+    EXPECT_EQ(counts(), QList<int>({2, 2, 2}));
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("ROJSTVO='1899-12-30'")), 0);
+
+    // the empty line is the current record; the question still comes
+    ReadExchangeData(file, dm->RxMMeritve());
+    prompter.expectConfirm(alreadyImportedQuestion(QStringLiteral("2005")), true);
+    const ImportSummary second = import();
+    EXPECT_TRUE(second.replaced);
+    EXPECT_EQ(second.pupilsReused, 2);
+    EXPECT_EQ(counts(), QList<int>({2, 2, 2}));
+}
+
+TEST_F(ImportEngine, TheQuestionCoversEverySchoolAndYearOfTheRecords)
+{
+    Staged lani;
+    lani.leto = 2004;
+    stage(*dm, {lani});
+    import();
+    Staged letos, other;
+    other.sola = 55;
+    stage(*dm, {letos, other, lani});
+    prompter.expectConfirm(alreadyImportedQuestion(QStringLiteral("2004")), false);
+    EXPECT_THROW(import(), ImportDeclined);
+
+    stage(*dm, {letos});
+    import();
+    Staged predlani;
+    predlani.leto = 2003;
+    stage(*dm, {predlani, letos, lani});
+    prompter.expectConfirm(
+        QStringLiteral(
+            "Podatki za leta 2004 in 2005 so že bili vnešeni!\nČe želite zbrisati podatke teh let in "
+            "jih ponovno uvoziti, pritisnite Yes(Da). Če pa želite prekiniti uvoz podatkov, "
+            "pritisnite gumb No(Ne)."),
+        true);
+    import();
+    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3);
+}
+
 TEST_F(ImportEngine, EmptyTableAndEmptyClassKey)
 {
-    // records of empty lines from an earlier import: school 0, year 0
-    Staged blank;
-    blank.sola = 0;
-    blank.leto = 0;
-    blank.vrsta = -1;
-    blank.razred = -1;
-    blank.oddelek = QString();
-    stage(*dm, {blank});
-    const ImportSummary first = import();
-    // the first record's empty class key equals the initial one: no class row
-    EXPECT_EQ(first.classesAdded, 0);
-    EXPECT_EQ(count(QStringLiteral("T_MERITEV")), 0);
-    EXPECT_EQ(value(QStringLiteral("SELECT ID_MERITEV FROM T_VREDNOST")).toInt(), 0);
+    // a record without grade, class or school type still gets a class row:
+    // no results row points to a class that does not exist
+    Staged noClass;
+    noClass.vrsta = -1;
+    noClass.razred = -1;
+    noClass.oddelek = QString();
+    stage(*dm, {noClass});
+    EXPECT_EQ(import().classesAdded, 1);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST"),
+                    QStringLiteral("ID_MERITEV IN (SELECT ID_MERITEV FROM T_MERITEV WHERE RAZRED IS NULL)")),
+              1);
 
-    exec(QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,ID_SOLA,LETO_MERITVE) VALUES (50,0,0)"));
     dm->RxMMeritve().clear();
     progress = RecordingProgress();
     const ImportSummary empty = import(); // nothing to put in place of the old ones: no question

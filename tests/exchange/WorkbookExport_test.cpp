@@ -2,6 +2,7 @@
 // the cases that stop it, and its window.
 #include "core/Errors.h"
 #include "core/Sql.h"
+#include "exchange/ClassWorkbook.h"
 #include "exchange/Export.h"
 #include "support/TestData.h"
 #include "support/ui/Screenshots.h"
@@ -99,9 +100,40 @@ TEST(ExportYear, WritesWhereTheUserChoosesOrStopsWithAMessage)
     f.prompter.allowMessages(QStringLiteral("Za leto 2007 ni vnešenih oddelkov"));
     EXPECT_THROW(ExportYear(*f.dm, 2007, false), SilentAbort);
 
-    f.group({.id = 4, .leto = 2005, .razred = 5, .oddelek = "a", .vrsta = 1, .sola = 10});
+    // two schools' classes of one name cannot both have a sheet
+    f.group({.id = 4, .leto = 2005, .razred = 5, .oddelek = "a", .vrsta = 1, .sola = 11});
     f.prompter.allowMessages(QStringLiteral("Za leto 2005 sta vpisana dva oddelka z imenom '5 "));
     EXPECT_THROW(ExportYear(*f.dm, 2005, false), SilentAbort);
+    EXPECT_TRUE(f.prompter.done());
+}
+
+TEST(ExportSheets, AClassWrittenTwiceByEarlierImportsIsOneSheet)
+{
+    // The class register's 6 C has no school code, the workbook import of
+    // earlier versions added one with 0, an exchange file one with its code.
+    ExportYearFixture f;
+    f.group({.id = 4, .leto = 2005, .razred = 6, .oddelek = "C", .vrsta = 1, .sola = {}});
+    f.group({.id = 5, .leto = 2005, .razred = 6, .oddelek = "c", .vrsta = 1, .sola = 0});
+    f.group({.id = 6, .leto = 2005, .razred = 6, .oddelek = "C", .vrsta = 1, .sola = 10});
+    f.results(2, 4, exported(1500, 40, 199));
+    f.results(2, 5, exported(1510, 41, 198));
+    f.results(1, 6, exported(1452, 12.5, 210));
+
+    const auto sheets = buildExportSheets(*f.dm, 2005, false);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[0].name(), QStringLiteral("6 C"));
+    EXPECT_EQ(row(sheets[0], 2), QStringLiteral("31|12|1994|Novak Jan|500|1500|40|||||||||199|"));
+    EXPECT_EQ(row(sheets[0], 3), QStringLiteral("31|12|1994|Novak Jan|500|1510|41|||||||||198|"));
+    EXPECT_EQ(row(sheets[0], 4), QStringLiteral("05|03|1994|Žagar Eva|505|1452|12,5|||||||||210|"));
+    EXPECT_EQ(sheets[0].lastRow(), 4);
+
+    const QString path = f.folder.path() + QStringLiteral("/razredi.xlsx");
+    f.prompter.expectInput(QStringLiteral("Vpis leta meritve"), QStringLiteral("2005")).expectSaveFile(path);
+    ASSERT_EQ(CreateClassWorkbook(*f.dm), path);
+    QStringList names;
+    for (const WorkbookSheet& sheet : readWorkbook(path))
+        names << sheet.name();
+    EXPECT_EQ(names, QStringList({"6 C", "6 B", "5 A"}));
     EXPECT_TRUE(f.prompter.done());
 }
 

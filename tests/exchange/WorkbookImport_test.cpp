@@ -92,7 +92,7 @@ TEST(WorkbookImport, AnExportedYearReadBackGivesTheSamePupilsAndResults)
 
     year.prompter.expectInput(ImportCaption, QStringLiteral("2005"))
         .expectOpenFile(path)
-        .expectConfirm(alreadyImportedQuestion(QStringLiteral("2005")), true);
+        .expectConfirm(classesImportedQuestion(2005, {"5 A", "6 B"}), true);
     const auto summary = ImportClassWorkbook(*year.dm, year.progress);
     ASSERT_TRUE(summary.has_value());
     EXPECT_TRUE(year.prompter.lastProposedPath.endsWith(QStringLiteral("/test.xls")));
@@ -116,9 +116,9 @@ TEST(WorkbookImport, PupilsPastRowFortyNineAndResultsThatDoNotReadAreNamedAfterT
     const QString path = year.folder.path() + QStringLiteral("/polno.xlsx");
     writeWorkbook(path, {sheet});
 
+    // 7 C is a new class of the year: nothing is replaced, nothing asked
     year.prompter.expectInput(ImportCaption, QStringLiteral("2005"))
         .expectOpenFile(path)
-        .expectConfirm(alreadyImportedQuestion(QStringLiteral("2005")), true)
         .expectMessage(
             QStringLiteral("Na listu '7 C' je več kot 48 učencev. Uvoženi so le učenci iz vrstic od 2 do "
                            "49; ostale vrstice niso bile prebrane."))
@@ -127,7 +127,7 @@ TEST(WorkbookImport, PupilsPastRowFortyNineAndResultsThatDoNotReadAreNamedAfterT
     ImportClassWorkbook(*year.dm, year.progress);
     EXPECT_TRUE(year.prompter.asked.last().contains(QStringLiteral("15,5")))
         << year.prompter.asked.last().toStdString();
-    EXPECT_EQ(year.count("T_VREDNOST"), 47);
+    EXPECT_EQ(year.count("T_VREDNOST"), 4 + 47);
     EXPECT_EQ(scalar(year.dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_UCENEC WHERE PRIIMEK='Učenec50'"))
                   .toInt(),
               0);
@@ -175,11 +175,106 @@ TEST(WorkbookImport, ABadWorkbookStopsWithItsMessageAndNothingIsWritten)
     ExportYear(*year.dm, 2005, false);
     year.prompter.expectInput(ImportCaption, QStringLiteral("2005"))
         .expectOpenFile(exported)
-        .expectConfirm(alreadyImportedQuestion(QStringLiteral("2005")), false);
+        .expectConfirm(classesImportedQuestion(2005, {"5 A", "6 B"}), false);
     EXPECT_THROW(ImportClassWorkbook(*year.dm, year.progress), SilentAbort);
     EXPECT_EQ(year.rawResults(), before);
 
     year.prompter.expectInput(ImportCaption, QStringLiteral("2005")).expectOpenFile(QString());
     EXPECT_EQ(ImportClassWorkbook(*year.dm, year.progress), std::nullopt);
+    EXPECT_TRUE(year.prompter.done());
+}
+
+namespace {
+
+// A pupil row of an entry sheet: birth date, "Surname Name", sex code, ATV.
+void pupilRow(WorkbookSheet& sheet, int row, const QDate& born, const QString& name, const char* sex, int atv)
+{
+    sheet.setCell(row, 1, QString::number(born.day()));
+    sheet.setCell(row, 2, QString::number(born.month()));
+    sheet.setCell(row, 3, QString::number(born.year()));
+    sheet.setCell(row, 4, name);
+    sheet.setCell(row, 5, QString::fromLatin1(sex));
+    sheet.setCell(row, 6, QString::number(atv));
+}
+
+} // namespace
+
+TEST(WorkbookImport, AOneSheetWorkbookReplacesOnlyItsOwnClass)
+{
+    SchoolYear year;
+    const QStringList before = year.rawResults();
+    WorkbookSheet sheet = classSheet(QStringLiteral("5"), QStringLiteral("a"));
+    pupilRow(sheet, 2, QDate(1994, 3, 5), QStringLiteral("Novak Ana"), "505", 1460);
+    pupilRow(sheet, 3, QDate(1994, 6, 1), QStringLiteral("Horvat Luka"), "500", 1490);
+    const QString path = year.folder.path() + QStringLiteral("/5a.xlsx");
+    writeWorkbook(path, {sheet});
+
+    year.prompter.expectInput(ImportCaption, QStringLiteral("2005"))
+        .expectOpenFile(path)
+        .expectConfirm(
+            QStringLiteral("Za leto 2005 so že vneseni podatki oddelka 5 A.\nČe jih želite zbrisati in "
+                           "nadomestiti s podatki iz delovnega zvezka, pritisnite Yes(Da); drugi "
+                           "oddelki leta 2005 ostanejo, kot so.\nČe želite uvoz prekiniti, "
+                           "pritisnite No(Ne)."),
+            true);
+    const auto summary = ImportClassWorkbook(*year.dm, year.progress);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->replacedClasses, QStringList({"5 A"}));
+    EXPECT_EQ(summary->classesAdded, 0); // written into the stored 5 A
+    EXPECT_FALSE(summary->backupPath.isEmpty());
+
+    const QStringList after = year.rawResults();
+    ASSERT_EQ(after.size(), 4);
+    // 6 B as it was; 5 A holds the workbook's pupils only
+    EXPECT_EQ(after.filter(QStringLiteral("|6|B|")), before.filter(QStringLiteral("|6|B|")));
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("Horvat|Luka|1994-06-01|0|5|A|1490|")))
+        << after[0].toStdString();
+    EXPECT_TRUE(after[1].startsWith(QStringLiteral("Novak|Ana|1994-03-05|1|5|A|1460|")))
+        << after[1].toStdString();
+    EXPECT_EQ(year.count("T_MERITEV"), 2);
+    EXPECT_EQ(year.count("T_UCENEC"), 5);
+    EXPECT_TRUE(year.prompter.done());
+}
+
+TEST(WorkbookImport, ClassesOfTheRegisterAreWrittenIntoAndTheYearStillExports)
+{
+    SchoolYear year;
+    // The class register sets no school code; 6 d is a second 6 D that an
+    // earlier version's workbook import left, empty.
+    year.group({.id = 10, .leto = 2006, .razred = 6, .oddelek = "C", .vrsta = 1, .sola = {}});
+    year.group({.id = 11, .leto = 2006, .razred = 6, .oddelek = "D", .vrsta = 1, .sola = {}});
+    year.group({.id = 12, .leto = 2006, .razred = 6, .oddelek = "d", .vrsta = 1, .sola = 0});
+    const int kos =
+        year.pupil({.priimek = "Kos", .ime = "Tim", .rojstvo = "1993-02-01", .spol = Boy, .vnos = 1});
+    year.results(kos, 10, {{"ATV", 1500}});
+
+    WorkbookSheet c = classSheet(QStringLiteral("6"), QStringLiteral("C"));
+    pupilRow(c, 2, QDate(1993, 2, 1), QStringLiteral("Kos Tim"), "500", 1510);
+    pupilRow(c, 3, QDate(1993, 4, 9), QStringLiteral("Mlakar Zala"), "505", 1480);
+    WorkbookSheet d = classSheet(QStringLiteral("6"), QStringLiteral("D"));
+    pupilRow(d, 2, QDate(1993, 8, 8), QStringLiteral("Vidmar Jure"), "500", 1550);
+    const QString path = year.folder.path() + QStringLiteral("/2006.xlsx");
+    writeWorkbook(path, {d, c});
+
+    year.prompter.expectInput(ImportCaption, QStringLiteral("2006"))
+        .expectOpenFile(path)
+        .expectConfirm(classesImportedQuestion(2006, {"6 C"}), true);
+    ASSERT_TRUE(ImportClassWorkbook(*year.dm, year.progress).has_value());
+    EXPECT_EQ(year.ids(QStringLiteral("SELECT ID_MERITEV FROM T_MERITEV WHERE LETO_MERITVE=2006 ORDER BY 1")),
+              QList<int>({10, 11}));
+    EXPECT_EQ(year.value(QStringLiteral(
+                             "SELECT GROUP_CONCAT(CAST(ATV AS INTEGER)) FROM T_VREDNOST WHERE ID_UCENEC=:p1"),
+                         {{":p1", kos}})
+                  .toString(),
+              QStringLiteral("1510"));
+    EXPECT_EQ(year.count("T_VREDNOST", QStringLiteral("ID_MERITEV=11")), 1);
+
+    const QString exported = year.folder.path() + QStringLiteral("/izvoz-2006.xlsx");
+    year.prompter.expectSaveFile(exported);
+    ASSERT_EQ(ExportYear(*year.dm, 2006, false), exported);
+    QStringList names;
+    for (const WorkbookSheet& sheet : readWorkbook(exported))
+        names << sheet.name();
+    EXPECT_EQ(names, QStringList({"6 D", "6 C"}));
     EXPECT_TRUE(year.prompter.done());
 }

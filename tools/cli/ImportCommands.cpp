@@ -35,9 +35,16 @@ void printSummary(const QString& label, const ImportSummary& s)
                  .arg(s.pupilsReused)
                  .arg(s.resultsWritten)
                  .arg(s.recordsSkipped()));
-    if (s.replaced)
+    if (s.replaced && !s.replacedClasses.isEmpty())
+        printOut(QStringLiteral("  prejšnji podatki oddelkov %1 so bili zbrisani; varnostna kopija baze: %2")
+                     .arg(s.replacedClasses.join(QStringLiteral(", ")), native(s.backupPath)));
+    else if (s.replaced)
         printOut(QStringLiteral("  prejšnji podatki leta so bili zbrisani; varnostna kopija baze: %1")
                      .arg(native(s.backupPath)));
+    if (s.recordsWithoutYear + s.recordsWithoutName > 0)
+        printOut(QStringLiteral("  izpuščenih zapisov brez leta meritve %1, brez priimka in imena %2")
+                     .arg(s.recordsWithoutYear)
+                     .arg(s.recordsWithoutName));
     if (!s.yearsWithoutNorms.isEmpty()) {
         QStringList years;
         for (int year : s.yearsWithoutNorms)
@@ -140,6 +147,10 @@ int importArchive(const QStringList& argList)
     int skipped = 0;
     for (const ImportedMember& member : summary.imported) {
         printSummary(member.storedName, member.summary);
+        if (member.fromUtf8)
+            printOut(
+                QStringLiteral("  datoteka je bila v kodiranju UTF-8 in je bila pred branjem pretvorjena v "
+                               "kodiranje Windows-1250"));
         total.recordsRead += member.summary.recordsRead;
         total.classesAdded += member.summary.classesAdded;
         total.pupilsAdded += member.summary.pupilsAdded;

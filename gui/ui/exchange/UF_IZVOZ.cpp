@@ -123,9 +123,11 @@ void addClassWorkbookButtons(TF_VNOSU& window, TDM& dm, ProgressDisplay& progres
             openWorkbook(path);
     });
     QObject::connect(import, &QPushButton::clicked, &window, [&dm, &progress, &window] {
-        ImportClassWorkbook(dm, progress);
+        const std::optional<ImportSummary> summary = ImportClassWorkbook(dm, progress);
         // The imported pupils and classes show in the window's lists.
         window.FormShow();
+        if (summary)
+            dm.prompter().message(workbookImportReport(*summary));
     });
 }
 
