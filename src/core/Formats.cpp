@@ -73,6 +73,19 @@ std::optional<double> parseNumber(const QString& text)
     return value;
 }
 
+std::optional<double> parseTypedNumber(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(?:\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,\\d+)?$"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const QString t = text.trimmed();
+    if (!pattern.match(t).hasMatch() || !t.contains(digit))
+        return std::nullopt;
+    QString plain = t;
+    plain.remove(QLatin1Char('.'));
+    return parseNumber(plain);
+}
+
 std::optional<int> parseInteger(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^ *[+-]?\\d+$"));

@@ -27,6 +27,11 @@ QString formatFixed(double value, int decimals);
 QString formatGeneral(double value);
 // Accepts a decimal comma; blanks around the number are allowed.
 std::optional<double> parseNumber(const QString& text);
+// A number as the user types it in the program's format: a decimal comma and,
+// optionally, "." between groups of three digits ("1.450" is 1450, "12.345,5"
+// is 12345,5). A point anywhere else ("1.45"), letters, a colon ("2:45") or an
+// exponent give nullopt: the point is never read as a decimal point.
+std::optional<double> parseTypedNumber(const QString& text);
 // Decimal digits with an optional sign and leading blanks; nothing else.
 std::optional<int> parseInteger(const QString& text);
 

@@ -39,6 +39,23 @@ TEST(Formats, DatesReadAsDayMonthYear)
     }
 }
 
+TEST(Formats, TypedNumbersUseTheDecimalCommaAndTheThousandsPoint)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"150,5", 150.5},        {" 160 ", 160.0},          {"-3", -3.0},           {",5", 0.5},
+        {"1.450", 1450.0},       {"12.345,5", 12345.5},     {"1.234.567", 1234567.0},
+        {"1.45", std::nullopt},  {"1450.", std::nullopt},   {"1.4500", std::nullopt},
+        {"abc", std::nullopt},   {"2:45", std::nullopt},    {"1e5", std::nullopt},
+        {",", std::nullopt},     {"", std::nullopt},        {"1,2,3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseTypedNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
 TEST(Formats, DaySerials)
 {
     EXPECT_EQ(dateFromSerial(0), QDate(1899, 12, 30));
