@@ -52,8 +52,7 @@ void TDM::connect()
     m_vrednotenje->setSql(QStringLiteral("SELECT *\nFROM T_VREDNOTENJE\nWHERE VRSTA=:p1\nORDER BY BOLJSI"));
 
     m_vnosu = makeDataset();
-    m_vnosu->setSql(QStringLiteral("SELECT * FROM T_UCENEC\nWHERE VNOS=1\nORDER BY PRIIMEK COLLATE "
-                                   "SLOVENSKO,IME COLLATE SLOVENSKO,SPOL"));
+    m_vnosu->setSql(pupilListSql(false));
     m_vnosu->setUpdateTable(QStringLiteral("T_UCENEC"), QStringLiteral("ID_UCENEC"));
     m_vnoso = makeDataset();
     m_vnoso->setSql(
@@ -67,6 +66,13 @@ void TDM::connect()
     m_pucenci = makeDataset();
     m_najdiuc = makeDataset();
     m_top = makeDataset();
+}
+
+QString TDM::pupilListSql(bool withImported)
+{
+    const QString order = QStringLiteral("ORDER BY PRIIMEK COLLATE SLOVENSKO,IME COLLATE SLOVENSKO,SPOL");
+    return withImported ? QStringLiteral("SELECT * FROM T_UCENEC\n") + order
+                        : QStringLiteral("SELECT * FROM T_UCENEC\nWHERE VNOS=1\n") + order;
 }
 
 std::unique_ptr<Dataset> TDM::makeDataset() const

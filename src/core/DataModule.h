@@ -57,6 +57,8 @@ public:
 
     // Pupils entered by hand, all class-year groups, and the results row of the
     // current pupil in the current group (":p1" pupil, ":p2" group).
+    // pupilListSql gives A_VNOSU's statement, with or without imported pupils.
+    static QString pupilListSql(bool withImported);
     Dataset& A_VNOSU() { return *m_vnosu; }
     Dataset& A_VNOSO() { return *m_vnoso; }
     Dataset& A_VNOSV() { return *m_vnosv; }

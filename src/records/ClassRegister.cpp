@@ -11,6 +11,11 @@ namespace gibomer {
 const QString ClassRegister::NoGroupText =
     QStringLiteral("Na seznamu ni še nobenege oddelka, zato morate najprej pritisniti gumb dodaj!");
 const QString ClassRegister::DeleteGroupQuestion = QStringLiteral("Ali res želite pobrisati oddelek ?");
+const QString ClassRegister::BadYearText =
+    QStringLiteral("Leto mora biti med %1 in %2. Šolsko leto vpišite z letom, v katerem se konča "
+                   "(2001/2002 je 2002).")
+        .arg(FirstYear)
+        .arg(LastYear);
 
 QString ClassRegister::deleteResultsQuestion(int count)
 {
@@ -25,6 +30,24 @@ const QString IdMeritev = QStringLiteral("ID_MERITEV");
 }
 
 ClassRegister::ClassRegister(TDM& dm) : m_dm(dm) {}
+
+void ClassRegister::attach()
+{
+    // The data module outlives the window that owns this register.
+    TDM* dm = &m_dm;
+    m_dm.A_VNOSO().beforePost = [dm] { checkGroupBeforeSave(*dm); };
+}
+
+void ClassRegister::checkGroupBeforeSave(TDM& dm)
+{
+    const QVariant year = dm.A_VNOSO().field(QStringLiteral("LETO_MERITVE"));
+    if (year.isNull())
+        return;
+    bool ok = false;
+    const int value = year.toInt(&ok);
+    if (!ok || value < FirstYear || value > LastYear)
+        abortWithMessage(dm.prompter(), BadYearText);
+}
 
 void ClassRegister::addGroup()
 {

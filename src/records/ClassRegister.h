@@ -14,6 +14,15 @@ class ClassRegister
 public:
     explicit ClassRegister(TDM& dm);
 
+    // Wires the checks of a group to the shared A_VNOSO, so that every save
+    // of a group passes them, whichever window saves it.
+    void attach();
+    // A group's year is empty or a school year from FirstYear to LastYear;
+    // otherwise the message and SilentAbort, and the group stays in editing.
+    static void checkGroupBeforeSave(TDM& dm);
+    static constexpr int FirstYear = 1950;
+    static constexpr int LastYear = 2200;
+
     // A new group with only its ID set.
     void addGroup();
     void checkGroupEditable();
@@ -30,6 +39,7 @@ public:
 
     static const QString NoGroupText;
     static const QString DeleteGroupQuestion;
+    static const QString BadYearText;
     static QString deleteResultsQuestion(int count);
 
 private:

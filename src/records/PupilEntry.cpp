@@ -15,6 +15,22 @@ const QString PupilEntry::NoResultsText =
 const QString PupilEntry::HasResultsText =
     QStringLiteral("Učenec ima za izbrano leto že vnešene meritve! Uporabite gumb popravi!");
 const QString PupilEntry::DeletePupilQuestion = QStringLiteral("Ali res želite pobrisati učenca ?");
+const QString PupilEntry::DiscardQuestion = QStringLiteral(
+    "Sprememb ni mogoče shraniti. Ali jih želite preklicati in zapreti okno? Shranjeni podatki "
+    "ostanejo taki, kot so bili.");
+
+QString PupilEntry::badDateText(const QString& typed)
+{
+    return QStringLiteral("Datum »%1« ni pravilen. Vpišite ga kot dan.mesec.leto, na primer 04.05.1996.")
+        .arg(typed);
+}
+
+QString PupilEntry::badResultText(const QString& column, const QString& typed)
+{
+    return QStringLiteral("Vrednost »%1« v stolpcu %2 ni število. Decimalke ločite z vejico (150,5); pika "
+                          "loči le tisočice (1.450 je 1450).")
+        .arg(typed, column);
+}
 
 namespace {
 const QString IdUcenec = QStringLiteral("ID_UCENEC");
@@ -50,11 +66,17 @@ void A_VNOSUAfterScroll(TDM& dm)
     results.open();
 }
 
-void reopenKeepingRow(Dataset& dataset, const QString& keyField)
+namespace {
+
+QVariant currentKey(const Dataset& dataset, const QString& keyField)
 {
-    QVariant key;
-    if (dataset.isOpen() && dataset.currentRow() >= 0)
-        key = dataset.field(keyField);
+    return dataset.isOpen() && dataset.currentRow() >= 0 ? dataset.field(keyField) : QVariant();
+}
+
+// Reads the dataset again and moves to the row with this key, or stays on
+// the first row when there is none.
+void reopenAtKey(Dataset& dataset, const QString& keyField, const QVariant& key)
+{
     // The after-move handler runs once, on the row finally chosen.
     auto afterScroll = std::move(dataset.afterScroll);
     dataset.afterScroll = nullptr;
@@ -74,6 +96,13 @@ void reopenKeepingRow(Dataset& dataset, const QString& keyField)
         throw;
     }
     dataset.afterScroll = std::move(afterScroll);
+}
+
+} // namespace
+
+void reopenKeepingRow(Dataset& dataset, const QString& keyField)
+{
+    reopenAtKey(dataset, keyField, currentKey(dataset, keyField));
 }
 
 PupilEntry::PupilEntry(TDM& dm) : m_dm(dm) {}
@@ -174,6 +203,29 @@ void PupilEntry::saveAll()
     TDM::PostIfEditing(m_dm.A_VNOSU());
     TDM::PostIfEditing(m_dm.A_VNOSO());
     TDM::PostIfEditing(m_dm.A_VNOSV());
+}
+
+void PupilEntry::cancelAll()
+{
+    // The results row first: cancelling the pupil or group moves away from it.
+    for (Dataset* dataset : {&m_dm.A_VNOSV(), &m_dm.A_VNOSU(), &m_dm.A_VNOSO()})
+        dataset->cancel();
+}
+
+void PupilEntry::setShowImported(bool show)
+{
+    if (show == m_showImported)
+        return;
+    Dataset& pupils = m_dm.A_VNOSU();
+    TDM::PostIfEditing(pupils);
+    m_showImported = show;
+    const bool wasOpen = pupils.isOpen();
+    const QVariant key = currentKey(pupils, IdUcenec);
+    pupils.setSql(TDM::pupilListSql(show));
+    if (wasOpen) {
+        reopenAtKey(pupils, IdUcenec, key);
+        A_VNOSUAfterScroll(m_dm);
+    }
 }
 
 } // namespace gibomer

@@ -50,14 +50,28 @@ public:
     // Saves whatever is being edited, pupil first. A results row that cannot
     // be scored (no norm file) stays in editing and the SilentAbort goes on.
     void saveAll();
+    // Drops whatever is being edited: stored rows get their saved values back.
+    void cancelAll();
+
+    // Lists the imported pupils too (off: only those entered by hand), so
+    // that their names and birth dates can be corrected. The current pupil
+    // stays current when it is still listed.
+    void setShowImported(bool show);
+    bool showsImported() const { return m_showImported; }
+
+    static QString badDateText(const QString& typed);
+    static QString badResultText(const QString& column, const QString& typed);
 
     static const QString NoPupilText;
     static const QString NoResultsText;
     static const QString HasResultsText;
     static const QString DeletePupilQuestion;
+    // Asked when closing finds edits that cannot be saved.
+    static const QString DiscardQuestion;
 
 private:
     TDM& m_dm;
+    bool m_showImported = false;
 };
 
 } // namespace gibomer

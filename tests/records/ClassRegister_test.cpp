@@ -1,6 +1,7 @@
 // The class register window: adding, correcting and deleting class-year groups.
 #include "core/Errors.h"
 #include "records/ClassRegister.h"
+#include "records/PupilEntry.h"
 #include "support/TestData.h"
 #include "support/ui/Keys.h"
 #include "ui/records/UF_ODDELKI.h"
@@ -142,4 +143,36 @@ TEST(ClassRegister, ClosingWhileAddingSavesTheGroup)
     EXPECT_FALSE(f.window->isVisible());
     EXPECT_EQ(f.value(QStringLiteral("SELECT LETO_MERITVE FROM T_MERITEV WHERE ID_MERITEV=1")).toInt(), 2005);
     EXPECT_FALSE(f.dm->A_VNOSO().isEditing());
+}
+
+TEST(ClassRegister, AYearOutsideTheSchoolYearsIsRefusedAndStaysForCorrection)
+{
+    RegisterWindow f;
+    f.open();
+    f.click(NavAction::Insert);
+    typeText(f.window->seLEto, QStringLiteral("20"));
+    f.prompter.expectMessage(ClassRegister::BadYearText);
+    f.click(NavAction::Post);
+    EXPECT_TRUE(f.dm->A_VNOSO().isEditing());
+    EXPECT_EQ(f.window->seLEto->text(), QStringLiteral("20"));
+    EXPECT_EQ(f.count(QStringLiteral("T_MERITEV")), 0);
+
+    // Closing asks: No keeps the window with the group being entered.
+    f.prompter.expectMessage(ClassRegister::BadYearText).expectConfirm(PupilEntry::DiscardQuestion, false);
+    f.window->reject();
+    EXPECT_TRUE(f.window->isVisible());
+    f.window->seLEto->selectAll();
+    typeText(f.window->seLEto, QStringLiteral("2004"));
+    f.click(NavAction::Post);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT LETO_MERITVE FROM T_MERITEV")).toInt(), 2004);
+
+    // A correction to 1949, closed with Yes: the stored year stays.
+    f.click(NavAction::Edit);
+    f.window->seLEto->selectAll();
+    typeText(f.window->seLEto, QStringLiteral("1949"));
+    f.prompter.expectMessage(ClassRegister::BadYearText).expectConfirm(PupilEntry::DiscardQuestion, true);
+    f.window->reject();
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_EQ(f.value(QStringLiteral("SELECT LETO_MERITVE FROM T_MERITEV")).toInt(), 2004);
+    EXPECT_TRUE(f.prompter.done());
 }

@@ -12,6 +12,8 @@
 #include "ui/widgets/DbLookupCombo.h"
 #include "ui/widgets/EditableGrid.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -39,6 +41,34 @@ struct EntryWindow : TestSchool
     {
         DatasetTableModel* model = window->resultsModel;
         ASSERT_TRUE(model->setData(model->index(dm->A_VNOSV().currentRow(), column), text, Qt::EditRole));
+    }
+    // Types into a results cell's editor, which stays open.
+    void typeIntoCell(int column, const QString& text) const
+    {
+        window->wwDBGrid2->editWithText(window->resultsModel->index(dm->A_VNOSV().currentRow(), column),
+                                        text);
+    }
+    QString openCellText() const
+    {
+        for (QLineEdit* editor : window->wwDBGrid2->viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor->text();
+        }
+        return QStringLiteral("<no editor>");
+    }
+    // The lists are read again on every showing.
+    void reshow() const
+    {
+        window->hide();
+        window->show();
+    }
+    // Whether the window can hold the keyboard focus on this platform.
+    bool takeFocus() const
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        window->wwDBGrid1->setFocus();
+        return QApplication::focusWidget() == window->wwDBGrid1;
     }
 };
 
@@ -157,13 +187,36 @@ TEST(PupilEntry, BirthDateReadsTwoDigitYearsFrom1950)
         EXPECT_TRUE(date->commit()) << c.typed;
         EXPECT_EQ(f.dm->A_VNOSU().field(QStringLiteral("ROJSTVO")), c.stored) << c.typed;
     }
-    // Not a date: the field keeps its value and the edit shows it again.
-    date->lineEdit()->setText(QStringLiteral("3.3.1999"));
-    date->commit();
-    date->lineEdit()->setText(QStringLiteral("31.2.2001"));
-    EXPECT_FALSE(date->commit());
-    EXPECT_EQ(f.dm->A_VNOSU().field(QStringLiteral("ROJSTVO")).toString(), QStringLiteral("1999-03-03"));
-    EXPECT_EQ(date->lineEdit()->text(), QStringLiteral("03.03.1999"));
+}
+
+TEST(PupilEntry, ABirthDateThatIsNoDateIsReportedAndStaysForCorrection)
+{
+    EntryWindow f;
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.open();
+    DbDateEdit* date = f.window->wwDBDateTimePicker1;
+    for (const QString& typed : {QStringLiteral("31.02.1995"), QStringLiteral("5/3/1995")}) {
+        f.pupilButton(NavAction::Edit)->click();
+        date->lineEdit()->setText(typed);
+        f.prompter.expectMessage(PupilEntry::badDateText(typed));
+        f.pupilButton(NavAction::Post)->click();
+        EXPECT_EQ(f.dm->A_VNOSU().state(), Dataset::State::Edit) << typed.toStdString();
+        EXPECT_EQ(date->lineEdit()->text(), typed);
+        EXPECT_EQ(f.value(QStringLiteral("SELECT ROJSTVO FROM T_UCENEC")).toString(),
+                  QStringLiteral("1996-05-04"));
+        f.pupilButton(NavAction::Cancel)->click();
+        EXPECT_EQ(date->lineEdit()->text(), QStringLiteral("04.05.1996"));
+    }
+    // Closing with it asks, and Yes keeps the stored date.
+    f.pupilButton(NavAction::Edit)->click();
+    date->lineEdit()->setText(QStringLiteral("30.2.2001"));
+    f.prompter.expectMessage(PupilEntry::badDateText(QStringLiteral("30.2.2001")))
+        .expectConfirm(PupilEntry::DiscardQuestion, true);
+    f.window->reject();
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_EQ(f.value(QStringLiteral("SELECT ROJSTVO FROM T_UCENEC")).toString(),
+              QStringLiteral("1996-05-04"));
+    EXPECT_TRUE(f.prompter.done());
 }
 
 TEST(PupilEntry, RefusalsLeaveTheDataAndTheStateAlone)
@@ -398,29 +451,146 @@ TEST(PupilEntry, ClosingInTheMiddleOfAResultsRowSavesAndScoresIt)
     EXPECT_DOUBLE_EQ(f.saved("XT").toDouble(), 52.5);
 }
 
-TEST(PupilEntry, WithoutANormFileTheRowStaysInEditingAndNothingIsWritten)
+TEST(PupilEntry, WithoutANormFileNothingIsWrittenAndTheUserCanBackOut)
 {
+    const QString noNorms = QStringLiteral("Datoteka z t-normami ne obstaja!");
     ScoredWindow f(false);
+    Dataset& results = f.dm->A_VNOSV();
     f.resultsButton(NavAction::Insert)->click();
     f.enterAll(QStringLiteral("160"));
-    f.prompter.expectMessage(QStringLiteral("Datoteka z t-normami ne obstaja!"));
+    f.prompter.expectMessage(noNorms);
     f.resultsButton(NavAction::Post)->click();
-    EXPECT_EQ(f.dm->A_VNOSV().state(), Dataset::State::Insert);
-    EXPECT_TRUE(f.window->wwDBGrid2->isEnabled());
+    EXPECT_EQ(results.state(), Dataset::State::Insert);
+    EXPECT_EQ(f.count(QStringLiteral("T_VREDNOST")), 0);
+    // "Prekliči" drops the new row.
+    f.resultsButton(NavAction::Cancel)->click();
+    EXPECT_FALSE(results.isEditing());
+    EXPECT_FALSE(f.window->wwDBGrid2->isEnabled());
     EXPECT_EQ(f.count(QStringLiteral("T_VREDNOST")), 0);
 
-    // Closing cannot save the row either: the window stays open with it rather
-    // than dropping what was typed.
-    f.prompter.expectMessage(QStringLiteral("Datoteka z t-normami ne obstaja!"));
+    // A stored row corrected: "Prekliči" brings its stored values back.
+    f.results(1, 1, {{"ATV", 150}}, 5);
+    f.reshow();
+    f.resultsButton(NavAction::Edit)->click();
+    f.setResult(0, QStringLiteral("170"));
+    f.prompter.expectMessage(noNorms);
+    f.resultsButton(NavAction::Post)->click();
+    EXPECT_EQ(results.state(), Dataset::State::Edit);
+    f.resultsButton(NavAction::Cancel)->click();
+    EXPECT_EQ(results.field(QStringLiteral("ATV")).toDouble(), 150.0);
+    EXPECT_EQ(f.window->resultsModel->displayText(0, 0), QStringLiteral("150"));
+
+    // Closing in the middle of a correction asks: No keeps the window and
+    // the typed row, Yes closes with the stored row as it was.
+    f.resultsButton(NavAction::Edit)->click();
+    f.setResult(0, QStringLiteral("170"));
+    f.prompter.expectMessage(noNorms).expectConfirm(PupilEntry::DiscardQuestion, false);
     f.window->reject();
     EXPECT_TRUE(f.window->isVisible());
-    EXPECT_EQ(f.dm->A_VNOSV().field(QStringLiteral("DPR")).toDouble(), 160.0);
-
-    // "Izbriši" drops it, and the window closes.
-    f.resultsButton(NavAction::Delete)->click();
+    EXPECT_EQ(results.field(QStringLiteral("ATV")).toDouble(), 170.0);
+    f.prompter.expectMessage(noNorms).expectConfirm(PupilEntry::DiscardQuestion, true);
     f.window->reject();
     EXPECT_FALSE(f.window->isVisible());
-    EXPECT_EQ(f.count(QStringLiteral("T_VREDNOST")), 0);
+    EXPECT_FALSE(results.isEditing());
+    EXPECT_EQ(f.saved("ATV").toDouble(), 150.0);
+    EXPECT_TRUE(f.saved("ATVT").isNull());
+    EXPECT_EQ(f.count(QStringLiteral("T_VREDNOST")), 1);
+    EXPECT_TRUE(f.prompter.done());
+}
+
+TEST(PupilEntry, AResultThatIsNoNumberIsReportedAndStaysForCorrection)
+{
+    ScoredWindow f(true);
+    f.resultsButton(NavAction::Insert)->click();
+    f.enterAll(QStringLiteral("160"));
+    Dataset& results = f.dm->A_VNOSV();
+    // "1.45" is refused: the point separates thousands, never decimals.
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("2:45"), QStringLiteral("1.45")}) {
+        f.typeIntoCell(3, typed);
+        f.prompter.expectMessage(PupilEntry::badResultText(QStringLiteral("DPR"), typed));
+        f.resultsButton(NavAction::Post)->click();
+        EXPECT_EQ(results.state(), Dataset::State::Insert) << typed.toStdString();
+        EXPECT_EQ(f.openCellText(), typed);
+        EXPECT_EQ(results.field(QStringLiteral("DPR")).toDouble(), 160.0);
+    }
+    // Leaving the cell reports it too, once the editor has closed.
+    f.window->wwDBGrid2->commitOpenEditor();
+    f.prompter.expectMessage(PupilEntry::badResultText(QStringLiteral("DPR"), QStringLiteral("1.45")));
+    QApplication::processEvents();
+    EXPECT_EQ(f.openCellText(), QStringLiteral("1.45"));
+
+    f.typeIntoCell(3, QStringLiteral("1.450"));
+    f.resultsButton(NavAction::Post)->click();
+    EXPECT_FALSE(results.isEditing());
+    EXPECT_EQ(f.saved("DPR").toDouble(), 1450.0);
+    EXPECT_TRUE(f.prompter.done());
+}
+
+TEST(PupilEntry, PopraviPutsTheFocusWhereTypingGoes)
+{
+    ScoredWindow f(true);
+    f.results(1, 1, {{"ATV", 150}}, 5);
+    f.reshow();
+    if (!f.takeFocus())
+        GTEST_SKIP() << "no keyboard focus on this platform";
+
+    f.pupilButton(NavAction::Edit)->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.window->DBEdit1);
+    f.pupilButton(NavAction::Cancel)->click();
+
+    // Digits typed right after "Popravi" land in the first results cell.
+    f.resultsButton(NavAction::Edit)->click();
+    EXPECT_TRUE(f.window->wwDBGrid2->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == f.window->wwDBGrid2);
+    EXPECT_EQ(f.window->wwDBGrid2->currentIndex().column(), 0);
+    for (const QChar c : QStringLiteral("155"))
+        typeText(QApplication::focusWidget(), QString(c));
+    f.resultsButton(NavAction::Post)->click();
+    EXPECT_EQ(f.saved("ATV").toDouble(), 155.0);
+
+    TF_ODDELKI oddelki(*f.dm);
+    oddelki.show();
+    oddelki.activateWindow();
+    QApplication::setActiveWindow(&oddelki);
+    oddelki.wwDBNavigator1->button(NavAction::Edit)->click();
+    EXPECT_TRUE(oddelki.seLEto->hasFocus());
+    oddelki.wwDBNavigator1->button(NavAction::Cancel)->click();
+}
+
+TEST(PupilEntry, ImportedPupilsCanBeCorrectedUnderTheSwitch)
+{
+    EntryWindow f;
+    f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
+    f.pupil({.id = 7, .priimek = "KOŠIR", .ime = "ŠPELA"}); // imported
+    f.open();
+    Dataset& pupils = f.dm->A_VNOSU();
+    QCheckBox* all = f.window->cbUvozeni;
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_EQ(pupils.rowCount(), 1);
+
+    all->click();
+    ASSERT_EQ(pupils.rowCount(), 2);
+    EXPECT_EQ(pupils.field(QStringLiteral("ID_UCENEC")).toInt(), 1); // still the current pupil
+    const int imported = pupils.value(0, QStringLiteral("ID_UCENEC")).toInt() == 7 ? 0 : 1;
+    DatasetTableModel* list = static_cast<DatasetTableModel*>(f.window->wwDBGrid1->model());
+    EXPECT_TRUE(list->data(list->index(imported, 0), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(list->data(list->index(1 - imported, 0), Qt::BackgroundRole).isValid());
+
+    pupils.moveTo(imported);
+    f.pupilButton(NavAction::Edit)->click();
+    EXPECT_FALSE(all->isEnabled()); // the list stays put while a pupil is edited
+    f.window->DBEdit2->selectAll();
+    f.typeInto(f.window->DBEdit2, QStringLiteral("špelca"));
+    f.window->wwDBDateTimePicker1->lineEdit()->setText(QStringLiteral("5.6.1997"));
+    f.pupilButton(NavAction::Post)->click();
+    EXPECT_EQ(f.value(QStringLiteral("SELECT IME || ' ' || ROJSTVO || ' ' || coalesce(VNOS, 'uvožen') "
+                                     "FROM T_UCENEC WHERE ID_UCENEC=7"))
+                  .toString(),
+              QStringLiteral("ŠPELCA 1997-06-05 uvožen"));
+
+    all->click();
+    EXPECT_EQ(pupils.rowCount(), 1);
+    EXPECT_EQ(pupils.field(QStringLiteral("ID_UCENEC")).toInt(), 1);
 }
 
 TEST(PupilEntry, EnterMovesOnThroughTheNameAndDateFields)

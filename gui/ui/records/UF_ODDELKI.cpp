@@ -2,6 +2,8 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/Prompter.h"
+#include "records/PupilEntry.h"
 #include "ui/widgets/DataEditors.h"
 #include "ui/widgets/DatasetTableModel.h"
 
@@ -22,6 +24,7 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
     setObjectName(QStringLiteral("F_ODDELKI"));
     setWindowTitle(QStringLiteral("Vnos oddelkov"));
     setModal(true);
+    m_register.attach();
     Dataset& groups = m_dm.A_VNOSO();
 
     wwDBNavigator1 = new DbNavigator(groups, this);
@@ -36,6 +39,15 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
                               [this] { return wwNavButton4Click(); });
     wwDBNavigator1->addButton(NavAction::Cancel, QStringLiteral("Prekliči"), QStringLiteral("wwNavButton5"),
                               [this] { return wwNavButton5Click(); });
+    // Typing after "Dodaj" or "Popravi" goes into the year, also when a save
+    // was refused because of it.
+    wwDBNavigator1->afterClick = [this] {
+        QWidget* focus = focusWidget(); // also while a closed message box hands back the focus
+        if (m_dm.A_VNOSO().isEditing() && !(focus && Panel8->isAncestorOf(focus))) {
+            seLEto->setFocus();
+            seLEto->selectAll();
+        }
+    };
 
     Panel8 = new QFrame(this);
     Panel8->setObjectName(QStringLiteral("Panel8"));
@@ -47,7 +59,7 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
     lLeto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     seLEto = new DbSpinEdit(groups, QStringLiteral("LETO_MERITVE"), Panel8);
     seLEto->setObjectName(QStringLiteral("seLEto"));
-    seLEto->setRange(1900, 2999);
+    seLEto->setRange(ClassRegister::FirstYear, ClassRegister::LastYear);
     const QDate today = QDate::currentDate();
     // An empty year steps to the school year now running.
     seLEto->setEmptyStart(today.month() >= 9 ? today.year() + 1 : today.year());
@@ -141,7 +153,18 @@ void TF_ODDELKI::showEvent(QShowEvent* event)
 bool TF_ODDELKI::FormCloseQuery()
 {
     commitTyping();
-    TDM::PostIfEditing(m_dm.A_VNOSO());
+    try {
+        TDM::PostIfEditing(m_dm.A_VNOSO());
+        return true;
+    } catch (const SilentAbort&) {
+        // A group that cannot be saved: its correction or the closing goes.
+        if (!m_dm.prompter().confirm(PupilEntry::DiscardQuestion)) {
+            seLEto->setFocus();
+            seLEto->selectAll();
+            return false;
+        }
+    }
+    m_dm.A_VNOSO().cancel();
     return true;
 }
 
@@ -154,7 +177,6 @@ void TF_ODDELKI::reject()
 Then TF_ODDELKI::wwNavButton1Click()
 {
     m_register.addGroup();
-    seLEto->setFocus();
     return Then::Skip;
 }
 
@@ -167,7 +189,6 @@ Then TF_ODDELKI::wwNavButton2Click()
 Then TF_ODDELKI::wwNavButton3Click()
 {
     m_register.checkGroupEditable();
-    seLEto->setFocus();
     return Then::Act;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/Prompter.h"
 #include "core/TestTables.h"
 #include "ui/records/UF_ODDELKI.h"
 #include "ui/widgets/DataEditors.h"
@@ -9,6 +10,7 @@
 #include "ui/widgets/DbLookupCombo.h"
 #include "ui/widgets/EditableGrid.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace gibomer {
@@ -73,6 +76,7 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
                       [this] { return wdbNavButtonClick(); });
     // A results row being edited is finished first.
     wdbNav->setAllowed([this](NavAction) { return !m_dm.A_VNOSV().isEditing(); });
+    wdbNav->afterClick = [this] { focusEditedPart(); };
     layout->addWidget(wdbNav);
 
     Panel6 = new QFrame(this);
@@ -104,6 +108,13 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
     panel->setColumnStretch(3, 1);
     layout->addWidget(Panel6);
 
+    cbUvozeni = new QCheckBox(QStringLiteral("Prikaži tudi uvožene učence"), this);
+    cbUvozeni->setObjectName(QStringLiteral("cbUvozeni"));
+    cbUvozeni->setToolTip(QStringLiteral("Uvoženi učenci so v seznamu na modri podlagi. Popravite lahko "
+                                         "njihove podatke; ostanejo uvoženi."));
+    connect(cbUvozeni, &QCheckBox::toggled, this, &TF_VNOSU::cbUvozeniToggled);
+    layout->addWidget(cbUvozeni);
+
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,6 +129,12 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
                                {QStringLiteral("SPOL"), QStringLiteral("SPOL"), 4},
                                {QStringLiteral("OPOMBE"), QStringLiteral("OPOMBE"), 21}},
                               this);
+    // Listed only under "Prikaži tudi uvožene učence": tell them apart.
+    pupilModel->cellColour = [&pupils](int row, const QString&) -> std::optional<QColor> {
+        if (pupils.value(row, QStringLiteral("VNOS")).toInt() == 1)
+            return std::nullopt;
+        return QColor(222, 234, 250);
+    };
     pupilModel->attachTo(wwDBGrid1);
     layout->addWidget(wwDBGrid1, 1);
 }
@@ -171,6 +188,11 @@ void TF_VNOSU::buildResultsPart(QVBoxLayout* layout)
     wwDBNavigator2->addButton(NavAction::Edit, QStringLiteral("Popravi"),
                               QStringLiteral("wwDBNavigator2Button1"),
                               [this] { return wwDBNavigator2Button1Click(); });
+    // Not in the original navigator: without it, a corrected row that cannot
+    // be saved (no norm file) could only be deleted.
+    wwDBNavigator2->addButton(NavAction::Cancel, QStringLiteral("Prekliči"), QStringLiteral("wwNavButton8"),
+                              [this] { return wwNavButton8Click(); });
+    wwDBNavigator2->afterClick = [this] { focusEditedPart(); };
     layout->addWidget(wwDBNavigator2);
 
     QList<GridColumn> columns;
@@ -185,6 +207,11 @@ void TF_VNOSU::buildResultsPart(QVBoxLayout* layout)
     wwDBGrid2->verticalHeader()->hide();
     resultsModel = new DatasetTableModel(results, columns, this);
     resultsModel->setEditable(true);
+    resultsModel->rejectedInput = [this](const QModelIndex& index, const QString& text) {
+        // Reported once the editor has closed, unless a button reports it first.
+        m_refusedCell = RefusedCell{index, text};
+        QTimer::singleShot(0, this, &TF_VNOSU::reportRefusedCell);
+    };
     resultsModel->attachTo(wwDBGrid2);
     wwDBGrid2->setFixedHeight(wwDBGrid2->horizontalHeader()->sizeHint().height() +
                               wwDBGrid2->verticalHeader()->defaultSectionSize() +
@@ -209,14 +236,66 @@ void TF_VNOSU::syncState()
     wwDBGrid2->setEnabled(resultsEditing);
     wwDBLookupCombo1->setEnabled(!resultsEditing && !m_dm.A_VNOSO().isEditing());
     sbDodajOddelke->setEnabled(!resultsEditing);
+    cbUvozeni->setEnabled(!pupilEditing && !resultsEditing);
     wdbNav->updateButtons();
     wwDBNavigator2->updateButtons();
 }
 
+void TF_VNOSU::checkBirthDate()
+{
+    if (wwDBDateTimePicker1->commit())
+        return;
+    const QString typed = wwDBDateTimePicker1->lineEdit()->text().trimmed();
+    m_dm.prompter().message(PupilEntry::badDateText(typed));
+    wwDBDateTimePicker1->lineEdit()->setFocus();
+    wwDBDateTimePicker1->lineEdit()->selectAll();
+    throw SilentAbort();
+}
+
+void TF_VNOSU::reportRefusedCell()
+{
+    if (!m_refusedCell)
+        return;
+    const RefusedCell cell = *m_refusedCell;
+    m_refusedCell.reset();
+    const QString column = resultsModel->columns().at(cell.index.column()).title;
+    m_dm.prompter().message(PupilEntry::badResultText(column, cell.text.trimmed()));
+    if (m_dm.A_VNOSV().isEditing() && cell.index.row() == m_dm.A_VNOSV().currentRow())
+        wwDBGrid2->editWithText(cell.index, cell.text);
+}
+
 void TF_VNOSU::commitTyping()
 {
-    wwDBDateTimePicker1->commit();
+    checkBirthDate();
     wwDBGrid2->commitOpenEditor();
+    if (m_refusedCell) {
+        reportRefusedCell();
+        throw SilentAbort();
+    }
+}
+
+void TF_VNOSU::focusEditedPart()
+{
+    // The window's own focus widget: right after a message box the window
+    // is not active yet and the application has none.
+    QWidget* focus = focusWidget();
+    if (m_dm.A_VNOSV().isEditing()) {
+        if (focus && (focus == wwDBGrid2 || wwDBGrid2->isAncestorOf(focus)))
+            return;
+        // A cell open for correction stays open; otherwise typing starts in the first cell.
+        wwDBGrid2->focusForTyping(resultsModel->index(m_dm.A_VNOSV().currentRow(), 0));
+    } else if (m_dm.A_VNOSU().isEditing()) {
+        if (focus && Panel6->isAncestorOf(focus))
+            return;
+        DBEdit1->setFocus();
+    }
+}
+
+void TF_VNOSU::cbUvozeniToggled(bool on)
+{
+    m_entry.setShowImported(on);
+    wwDBLookupCombo1->syncFromDataset();
+    syncState();
 }
 
 void TF_VNOSU::showEvent(QShowEvent* event)
@@ -235,12 +314,17 @@ void TF_VNOSU::FormShow()
 
 bool TF_VNOSU::FormCloseQuery()
 {
-    commitTyping();
     try {
+        commitTyping();
         m_entry.saveAll();
+        return true;
     } catch (const SilentAbort&) {
-        return false;
+        // The user has been told why; closing must not trap them with it.
+        if (!m_dm.prompter().confirm(PupilEntry::DiscardQuestion))
+            return false;
     }
+    wwDBGrid2->discardOpenEditor();
+    m_entry.cancelAll();
     return true;
 }
 
@@ -262,7 +346,6 @@ void TF_VNOSU::sbDodajOddelkeClick()
 Then TF_VNOSU::wdbNavInsertClick()
 {
     m_entry.addPupil();
-    DBEdit1->setFocus();
     return Then::Skip;
 }
 
@@ -275,13 +358,12 @@ Then TF_VNOSU::wdbNavDeleteClick()
 Then TF_VNOSU::wdbNavButton1Click()
 {
     m_entry.checkPupilEditable();
-    DBEdit1->setFocus();
     return Then::Act;
 }
 
 Then TF_VNOSU::wdbNavPostClick()
 {
-    wwDBDateTimePicker1->commit();
+    checkBirthDate();
     return Then::Act;
 }
 
@@ -294,8 +376,6 @@ Then TF_VNOSU::wwNavButton6Click()
 {
     commitTyping();
     m_entry.addResults();
-    wwDBGrid2->setFocus();
-    wwDBGrid2->setCurrentIndex(resultsModel->index(m_dm.A_VNOSV().currentRow(), 0));
     return Then::Skip;
 }
 
@@ -307,7 +387,7 @@ Then TF_VNOSU::wwNavButton7Click()
 
 Then TF_VNOSU::wwDBNavigator2ButtonClick()
 {
-    wwDBGrid2->commitOpenEditor();
+    commitTyping();
     return Then::Act;
 }
 
@@ -315,7 +395,14 @@ Then TF_VNOSU::wwDBNavigator2Button1Click()
 {
     commitTyping();
     m_entry.checkResultsEditable();
-    wwDBGrid2->setFocus();
+    return Then::Act;
+}
+
+Then TF_VNOSU::wwNavButton8Click()
+{
+    // The stored row comes back as it was; a new row is dropped.
+    wwDBGrid2->discardOpenEditor();
+    m_refusedCell.reset();
     return Then::Act;
 }
 

@@ -6,7 +6,10 @@
 #include "ui/widgets/DbNavigator.h"
 
 #include <QDialog>
+#include <QModelIndex>
+#include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -55,6 +58,10 @@ public:
     Then wwNavButton7Click();
     Then wwDBNavigator2ButtonClick();
     Then wwDBNavigator2Button1Click();
+    Then wwNavButton8Click();
+
+    // "Prikaži tudi uvožene učence": imported pupils listed too.
+    void cbUvozeniToggled(bool on);
 
     DbNavigator* wdbNav = nullptr;
     QWidget* Panel6 = nullptr;
@@ -62,6 +69,7 @@ public:
     DbLineEdit* DBEdit2 = nullptr;
     DbDateEdit* wwDBDateTimePicker1 = nullptr;
     DbRadioGroup* DBRadioGroup1 = nullptr;
+    QCheckBox* cbUvozeni = nullptr;
     QTableView* wwDBGrid1 = nullptr;
     QLabel* Label8 = nullptr;
     DbLookupCombo* wwDBLookupCombo1 = nullptr;
@@ -83,13 +91,29 @@ private:
     // closes the list; an edited results row opens its grid and closes
     // everything that would move away from it.
     void syncState();
+    // Writes what is still being typed (the birth date, an open results
+    // cell) to the rows. Text that does not read is reported, left in its
+    // field for correction, and the operation stops with SilentAbort.
     void commitTyping();
+    void checkBirthDate();
+    // A results cell whose text was refused: the message, then the cell
+    // opens again with the text for correction.
+    void reportRefusedCell();
+    // The navigators' clicks leave the focus in the first field of a panel
+    // they opened for editing, so that typing goes there.
+    void focusEditedPart();
 
     TDM& m_dm;
     PupilEntry m_entry;
     TF_ODDELKI* m_classRegister = nullptr;
     QVBoxLayout* m_buttonColumn = nullptr;
     int m_workbookButtons = 0;
+    struct RefusedCell
+    {
+        QModelIndex index;
+        QString text;
+    };
+    std::optional<RefusedCell> m_refusedCell;
 };
 
 } // namespace gibomer

@@ -168,10 +168,8 @@ bool DbDateEdit::commit()
     QVariant value;
     if (!text.isEmpty()) {
         const auto date = parseDate(text);
-        if (!date || !date->isValid()) {
-            refresh();
-            return false;
-        }
+        if (!date || !date->isValid())
+            return false; // the text stays for the user to correct
         value = *date;
     }
     if (!beginEdit(m_dataset)) {

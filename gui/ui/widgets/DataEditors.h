@@ -64,8 +64,8 @@ class DbDateEdit : public QWidget
 public:
     DbDateEdit(Dataset& dataset, const QString& field, QWidget* parent = nullptr);
 
-    // Writes the typed text to the row. A text that is no date is put back
-    // to the row's value; false then.
+    // Writes the typed text to the row. A text that is no date is left in
+    // the edit for correction and the row keeps its value; false then.
     bool commit();
     void refresh();
     void setEnterMovesFocus(bool on) { m_edit->setEnterMovesFocus(on); }

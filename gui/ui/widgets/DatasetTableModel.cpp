@@ -103,9 +103,11 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) {
         m_dataset.setField(c.field, QVariant());
-    } else if (const auto number = parseNumber(text)) {
+    } else if (const auto number = parseTypedNumber(text)) {
         m_dataset.setField(c.field, *number);
     } else {
+        if (rejectedInput)
+            rejectedInput(index, value.toString());
         return false; // not a number: the cell keeps its value
     }
     return true;

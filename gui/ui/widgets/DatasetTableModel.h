@@ -41,6 +41,8 @@ public:
 
     // Cells of the current row may be typed into while the dataset is editing.
     void setEditable(bool editable) { m_editable = editable; }
+    // Told about a typed text that is not a number; the cell keeps its value.
+    std::function<void(const QModelIndex& index, const QString& text)> rejectedInput;
     // A background colour for a cell, or nothing for the grid's own colour.
     std::function<std::optional<QColor>(int row, const QString& field)> cellColour;
 
