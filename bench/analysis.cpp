@@ -65,8 +65,9 @@ void run(int classes, int pupils)
     AnalysisSelection pupil = s;
     pupil.kind = AnalysisKind::Pupil;
     pupil.priimekU = QStringLiteral("PRIIMEK%1").arg(classes * pupils * 12 + 3);
-    const Timing search = timeMs([&] { FindPupils(*dm, pupil); });
-    takeChosenPupil(pupil, dm->A_PUCENCI());
+    ResultTable found;
+    const Timing search = timeMs([&] { found = FindPupils(*dm, pupil).A_PUCENCI; });
+    takeChosenPupil(pupil, &found, 0);
 
     AnalysisSelection grade = s;
     grade.kind = AnalysisKind::ClassGrade;
@@ -90,10 +91,15 @@ void run(int classes, int pupils)
                                                                 {"whole school (20 years)", &school}};
     for (const auto& [name, selection] : kinds) {
         int series = 0;
-        const Timing t = timeMs([&] { series = int(BuildAnalysis(*dm, *selection).chart.series.size()); });
+        QString statement;
+        const Timing t = timeMs([&] {
+            const AnalysisResult result = BuildAnalysis(*dm, *selection);
+            series = int(result.chart.series.size());
+            statement = result.statement;
+        });
         std::printf("  %-28s %5.1f ms %5.1f ms  (%d years)\n", name, t.wall, t.cpu, series);
         if (qEnvironmentVariableIsSet("GIBOMER_BENCH_SQL"))
-            std::printf("%s\n", qPrintable(dm->A_PVRE().sql()));
+            std::printf("%s\n", qPrintable(statement));
     }
     // A copy of the database to study the statements with the sqlite3 tool.
     const QString keep = qEnvironmentVariable("GIBOMER_BENCH_KEEP");

@@ -85,10 +85,8 @@ int main(int argc, char** argv)
                      {QStringLiteral(":i"), QStringLiteral("IME")}});
         transaction.commit();
     }
-    Dataset& pupils = dm->A_PUCENCI();
-    pupils.setSql(QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
-    pupils.open();
-    pupils.first();
+    const ResultTable pupils = ResultTable::query(
+        dm->db(), QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
 
     QCustomPlot mainChart;
     QCustomPlot xtChart;
@@ -102,16 +100,17 @@ int main(int argc, char** argv)
     printer.xtChart = &xtChart;
     printer.printNotes = [] { return false; };
     printer.printerInstalled = [] { return false; };
+    ResultTable pvre;
+    printer.analysisRows = [&] { return pvre; };
 
     QRandomGenerator random(42);
     TF_PREGLEDI_IZTIS window(printer);
     int built = 0;
-    window.buildAnalysis = [&] {
-        Dataset& pvre = dm->A_PVRE();
-        pvre.setSql(pupilAnalysisSql(random));
-        pvre.open();
-        const QString title = pupils.field(QStringLiteral("IME")).toString() + QLatin1Char(' ') +
-                              pupils.field(QStringLiteral("PRIIMEK")).toString() +
+    window.foundPupils = [&] { return &pupils; };
+    window.buildAnalysis = [&](int row) {
+        pvre = ResultTable::query(dm->db(), pupilAnalysisSql(random));
+        const QString title = pupils.value(row, QStringLiteral("IME")).toString() + QLatin1Char(' ') +
+                              pupils.value(row, QStringLiteral("PRIIMEK")).toString() +
                               QStringLiteral(", 01.01.2006");
         drawAnalysisCharts(mainChart, xtChart, buildChartModel(pvre, title, false, true), bands);
         ++built;

@@ -44,14 +44,15 @@ QString chartTitle(const QCustomPlot& chart)
     return {};
 }
 
-ChartedReport recordAnalysisReport(TDM& dm, QCustomPlot& mainChart, QCustomPlot& xtChart, bool printNotes)
+ChartedReport recordAnalysisReport(TDM& dm, const ResultTable& rows, QCustomPlot& mainChart,
+                                   QCustomPlot& xtChart, bool printNotes)
 {
     const auto mainPicture = recordChart(mainChart, MainChartSize);
     const auto xtPicture = recordChart(xtChart, XtChartSize);
     QDir().mkpath(dm.dataFolder().baza());
     writeChartPdf(*mainPicture, MainChartSize, mainChartPicture(dm.dataFolder()));
     writeChartPdf(*xtPicture, XtChartSize, xtChartPicture(dm.dataFolder()));
-    return {reportDataFrom(dm, printNotes, chartTitle(mainChart)), chartFromPicture(mainPicture),
+    return {reportDataFrom(dm, rows, printNotes, chartTitle(mainChart)), chartFromPicture(mainPicture),
             chartFromPicture(xtPicture)};
 }
 

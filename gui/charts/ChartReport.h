@@ -13,6 +13,7 @@ class QCustomPlot;
 
 namespace gibomer {
 
+class ResultTable;
 class TDM;
 
 // One report ready to print: the table and texts, and the two chart pictures.
@@ -32,7 +33,8 @@ std::shared_ptr<const ChartPicture> recordChart(QCustomPlot& chart, const QSizeF
 QString chartTitle(const QCustomPlot& chart);
 
 // Records both charts, writes their picture files into baza and makes the
-// report of the current analysis.
-ChartedReport recordAnalysisReport(TDM& dm, QCustomPlot& mainChart, QCustomPlot& xtChart, bool printNotes);
+// report of the analysis whose yearly rows (A_PVRE) are given.
+ChartedReport recordAnalysisReport(TDM& dm, const ResultTable& rows, QCustomPlot& mainChart,
+                                   QCustomPlot& xtChart, bool printNotes);
 
 } // namespace gibomer

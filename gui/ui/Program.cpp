@@ -93,10 +93,15 @@ void Program::createReportPrinting()
     m_reportPrinter->mainChart = m_pregledi->DBChart;
     m_reportPrinter->xtChart = m_pregledi->DBChartX;
     m_reportPrinter->parentWindow = m_pregledi.get();
+    m_reportPrinter->analysisRows = [this] { return m_pregledi->analysis().A_PVRE; };
     m_reportPrinter->printNotes = [this] { return m_urediGraf && m_urediGraf->cbOpombe->isChecked(); };
     m_pregledi->setPrintHandler([this] { m_reportPrinter->printAnalysis(m_pregledi->PreviewReport); });
     m_preglediIztis = std::make_unique<TF_PREGLEDI_IZTIS>(*m_reportPrinter, m_pregledIzbira.get());
-    m_preglediIztis->buildAnalysis = [this] { m_pregledIzbira->BuildAnalysis(); };
+    m_preglediIztis->foundPupils = [this] { return m_pregledIzbira->foundPupils(); };
+    m_preglediIztis->buildAnalysis = [this](int row) {
+        m_pregledIzbira->choosePupil(row);
+        m_pregledIzbira->BuildAnalysis();
+    };
     m_pregledIzbira->setShowBatchPrint([this] { m_preglediIztis->exec(); });
 }
 

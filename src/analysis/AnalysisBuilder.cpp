@@ -239,17 +239,6 @@ bool settingIsOne(Dataset& settings, const char* column)
     return settings.isOpen() && settings.hasField(name) && settings.field(name).toInt() == 1;
 }
 
-void replaceStatement(Dataset& d, const QString& sql, const SqlParams& params)
-{
-    d.close();
-    d.clearSql();
-    d.clearParams();
-    d.setSql(sql);
-    for (const auto& [name, value] : params)
-        d.setParam(name, value);
-    d.open();
-}
-
 } // namespace
 
 AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
@@ -261,7 +250,7 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
     QString reference = QString::fromLatin1(ReferenceSelect);
     if (!r.referenceWhere.isEmpty())
         reference += QStringLiteral("\nWHERE ") + r.referenceWhere.sql;
-    replaceStatement(dm.A_REFERENCE(), reference, r.referenceWhere.params);
+    r.A_REFERENCE = ResultTable::query(dm.db(), reference, r.referenceWhere.params);
 
     QString statement;
     switch (s.kind) {
@@ -276,10 +265,11 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
         statement = wholeSchoolStatement(r.where.sql);
         break;
     }
-    replaceStatement(dm.A_PVRE(), statement, r.where.params);
+    r.A_PVRE = ResultTable::query(dm.db(), statement, r.where.params);
+    r.statement = statement;
 
     Dataset& settings = dm.A_NASTAVITVE();
-    r.chart = buildChartModel(dm.A_PVRE(), r.title, settingIsOne(settings, "PRILAGODIGRAF"),
+    r.chart = buildChartModel(r.A_PVRE, r.title, settingIsOne(settings, "PRILAGODIGRAF"),
                               settingIsOne(settings, "PRIKAZUJREFERENCNE"));
     try {
         dm.openEvaluationBands();

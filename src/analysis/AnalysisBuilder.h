@@ -1,10 +1,11 @@
 // Builds an analysis from the selection: the conditions and title of its
-// kind, the reference values (A_REFERENCE) and the yearly rows (A_PVRE) of
-// the data module, and the chart model drawn from them.
+// kind, the reference values (A_REFERENCE), the yearly rows (A_PVRE) and the
+// chart model drawn from them, all returned as one value.
 #pragma once
 
 #include "analysis/AnalysisChart.h"
 #include "analysis/AnalysisSelection.h"
+#include "core/ResultTable.h"
 
 namespace gibomer {
 
@@ -16,13 +17,20 @@ struct AnalysisResult
     QString title;
     BoundCondition where;          // the analysis condition
     BoundCondition referenceWhere; // the reference condition (pupil kind only)
+    // One row per school year: LETO_MERITVE, the raw value and the T-score
+    // of every test (ATV, ATVT, ...), XT.
+    ResultTable A_PVRE;
+    QString statement; // the statement of A_PVRE, for study with the sqlite3 tool
+    // The averaged reference values in one row: ATVt, ATTt, ..., T600t.
+    ResultTable A_REFERENCE;
     ChartModel chart;
 };
 
 // Where a build cannot run (no pupil chosen, the search found nobody, a
 // generation whose "do leta" lies before "od leta") the user is told through
-// dm.prompter() and SilentAbort is thrown; A_PVRE and A_REFERENCE then keep
-// the previous analysis. Database errors are thrown as DbError.
+// dm.prompter() and SilentAbort is thrown, so whoever shows an analysis keeps
+// the previous one. Database errors are thrown as DbError. Also reopens the
+// evaluation bands the charts label with.
 AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& selection);
 
 // The messages of the builds that cannot run.

@@ -1,7 +1,7 @@
 // Chart series, colours and ranges of an analysis, from the rows of A_PVRE.
 #include "analysis/AnalysisChart.h"
 
-#include "core/Dataset.h"
+#include "core/ResultTable.h"
 #include "core/TestTables.h"
 #include "scoring/TScore.h"
 
@@ -53,7 +53,8 @@ AxisRange axisRangeFor(double foundMin, double foundMax, bool adapt)
     return {ChartBase - (max - ChartBase), max};
 }
 
-ChartModel buildChartModel(const Dataset& pvre, const QString& title, bool adaptRange, bool showReferences)
+ChartModel buildChartModel(const ResultTable& pvre, const QString& title, bool adaptRange,
+                           bool showReferences)
 {
     ChartModel model;
     model.title = title;

@@ -12,7 +12,7 @@
 
 namespace gibomer {
 
-class Dataset;
+class ResultTable;
 
 inline constexpr double ChartBase = 50.0; // the mean T-score the bars stand on
 
@@ -57,8 +57,9 @@ struct AxisRange
 };
 AxisRange axisRangeFor(double foundMin, double foundMax, bool adapt);
 
-// Turns the rows of an open analysis dataset into the chart model.
-ChartModel buildChartModel(const Dataset& pvre, const QString& title, bool adaptRange, bool showReferences);
+// Turns the yearly rows of an analysis (A_PVRE) into the chart model.
+ChartModel buildChartModel(const ResultTable& pvre, const QString& title, bool adaptRange,
+                           bool showReferences);
 
 // The analysis grid colours the year, every T-score column and XT of a row
 // (a field whose name ends in a capital T, but not the raw ATT and DT).

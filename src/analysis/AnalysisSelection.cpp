@@ -66,26 +66,27 @@ BoundCondition BoundCondition::textEquals(const QString& column, const QString& 
     return c;
 }
 
-void takeChosenPupil(AnalysisSelection& selection, const Dataset& pucenci)
+void takeChosenPupil(AnalysisSelection& selection, const ResultTable* pucenci, int row)
 {
-    if (!pucenci.isOpen()) {
+    if (!pucenci) {
         selection.pupilState = AnalysisSelection::PupilState::NotSearched;
         return;
     }
-    if (pucenci.isEmpty() || pucenci.currentRow() < 0) {
+    if (row < 0 || row >= pucenci->rowCount()) {
         selection.pupilState = AnalysisSelection::PupilState::NoneFound;
         return;
     }
     selection.pupilState = AnalysisSelection::PupilState::Chosen;
     ChosenPupil& p = selection.pupil;
-    p.id = pucenci.field(QStringLiteral("ID_UCENEC")).toInt();
-    p.ime = pucenci.field(QStringLiteral("IME")).toString();
-    p.priimek = pucenci.field(QStringLiteral("PRIIMEK")).toString();
-    p.rojstvo = QDate::fromString(pucenci.field(QStringLiteral("ROJSTVO")).toString().left(10), Qt::ISODate);
-    p.spol = pucenci.field(QStringLiteral("SPOL")).toInt();
+    p.id = pucenci->value(row, QStringLiteral("ID_UCENEC")).toInt();
+    p.ime = pucenci->value(row, QStringLiteral("IME")).toString();
+    p.priimek = pucenci->value(row, QStringLiteral("PRIIMEK")).toString();
+    p.rojstvo =
+        QDate::fromString(pucenci->value(row, QStringLiteral("ROJSTVO")).toString().left(10), Qt::ISODate);
+    p.spol = pucenci->value(row, QStringLiteral("SPOL")).toInt();
 }
 
-BoundCondition FindPupils(TDM& dm, const AnalysisSelection& s)
+PupilSearch FindPupils(TDM& dm, const AnalysisSelection& s)
 {
     BoundCondition where;
     int n = 0;
@@ -112,22 +113,19 @@ BoundCondition FindPupils(TDM& dm, const AnalysisSelection& s)
     if (s.spolU > 0)
         add(QStringLiteral("SPOL"), s.spolU - 1);
 
-    Dataset& q = dm.A_PUCENCI();
-    q.close();
-    q.clearSql();
-    q.clearParams();
-    q.addLine(QStringLiteral("SELECT DISTINCT u.ID_UCENEC,u.IME,u.PRIIMEK,u.ROJSTVO,u.SPOL"));
-    q.addLine(QStringLiteral("FROM T_UCENEC u"));
-    // Left joins keep pupils without results unless a condition on m. excludes them.
-    q.addLine(QStringLiteral("LEFT JOIN T_VREDNOST v ON u.ID_UCENEC=v.ID_UCENEC"));
-    q.addLine(QStringLiteral("LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV"));
+    QStringList lines{QStringLiteral("SELECT DISTINCT u.ID_UCENEC,u.IME,u.PRIIMEK,u.ROJSTVO,u.SPOL"),
+                      QStringLiteral("FROM T_UCENEC u"),
+                      // Left joins keep pupils without results unless a condition on m. excludes them.
+                      QStringLiteral("LEFT JOIN T_VREDNOST v ON u.ID_UCENEC=v.ID_UCENEC"),
+                      QStringLiteral("LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV")};
     if (!where.isEmpty())
-        q.addLine(QStringLiteral("WHERE ") + where.sql);
-    q.addLine(QStringLiteral("ORDER BY u.PRIIMEK,u.IME"));
-    for (const auto& [name, value] : where.params)
-        q.setParam(name, value);
-    q.open();
-    return where;
+        lines << QStringLiteral("WHERE ") + where.sql;
+    lines << QStringLiteral("ORDER BY u.PRIIMEK,u.IME");
+    PupilSearch search;
+    search.statement = lines.join(QLatin1Char('\n'));
+    search.A_PUCENCI = ResultTable::query(dm.db(), search.statement, where.params);
+    search.where = where;
+    return search;
 }
 
 QString toggledSort(const QString& currentSort, const QString& field)

@@ -3,6 +3,7 @@
 // analyses can be built without any window. Also the pupil search.
 #pragma once
 
+#include "core/ResultTable.h"
 #include "core/Sql.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 namespace gibomer {
 
 class TDM;
-class Dataset;
 
 enum class AnalysisKind
 {
@@ -111,12 +111,19 @@ struct BoundCondition
     static BoundCondition textEquals(const QString& column, const QString& text, const QString& placeholder);
 };
 
-// The chosen pupil from the current row of the search result.
-void takeChosenPupil(AnalysisSelection& selection, const Dataset& pucenci);
+// The chosen pupil: that row of the search result. No search yet (null)
+// leaves no pupil to choose; an empty result or no row means none was found.
+void takeChosenPupil(AnalysisSelection& selection, const ResultTable* pucenci, int row);
 
-// Replaces and opens dm.A_PUCENCI() with the pupils that fit the criteria,
-// ordered by surname and first name, each once. Returns the condition.
-BoundCondition FindPupils(TDM& dm, const AnalysisSelection& selection);
+// The pupil search: the pupils that fit the criteria, ordered by surname and
+// first name, each once (A_PUCENCI), and the condition that found them.
+struct PupilSearch
+{
+    BoundCondition where;
+    QString statement; // with the placeholders of where
+    ResultTable A_PUCENCI;
+};
+PupilSearch FindPupils(TDM& dm, const AnalysisSelection& selection);
 
 // The sort text after a click on a grid title: the field ascending, or
 // descending when it was sorted ascending by exactly that field.

@@ -9,6 +9,7 @@
 #include "core/Dataset.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
+#include "core/ResultTable.h"
 #include "core/TestTables.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -310,7 +311,7 @@ std::unique_ptr<QTextDocument> notesDocument(const ReportData& data, QPaintDevic
 
 } // namespace
 
-ReportData reportDataFrom(TDM& dm, bool printNotes, const QString& title)
+ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title)
 {
     ReportData data;
     data.printedAt = QDateTime::currentDateTime();
@@ -325,9 +326,6 @@ ReportData reportDataFrom(TDM& dm, bool printNotes, const QString& title)
             data.notes = notesToHtml(settings.field(QStringLiteral("OPOMBE")).toString());
     }
 
-    Dataset& analysis = dm.A_PVRE();
-    if (!analysis.isOpen())
-        return data;
     const int yearColumn = analysis.fieldIndex(QStringLiteral("LETO_MERITVE"));
     std::array<int, ReportValueCount> columns{};
     for (int i = 0; i < ReportValueCount; ++i)

@@ -19,6 +19,7 @@ class QPagedPaintDevice;
 
 namespace gibomer {
 
+class ResultTable;
 class TDM;
 
 // The value columns of one analysis row, in table order: for each test its
@@ -54,10 +55,10 @@ struct ReportData
     QString notes;
 };
 
-// The current analysis (the rows of A_PVRE, the school name and the notes of
-// the settings row), stamped with the current date and time. A closed
-// analysis gives a report without rows.
-ReportData reportDataFrom(TDM& dm, bool printNotes, const QString& title = {});
+// The report of an analysis: its yearly rows (A_PVRE), the school name and
+// the notes of the settings row, stamped with the current date and time. No
+// analysis (an empty table) gives a report without rows.
+ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title = {});
 
 // Draws a chart picture into the target rectangle (device coordinates).
 using ChartPainter = std::function<void(QPainter& painter, const QRectF& target)>;

@@ -27,11 +27,6 @@ TDM::~TDM()
     m_vnosu.reset();
     m_vnoso.reset();
     m_vnosv.reset();
-    m_pvre.reset();
-    m_reference.reset();
-    m_pucenci.reset();
-    m_najdiuc.reset();
-    m_top.reset();
     m_db = QSqlDatabase();
     closeDatabase(m_connectionName);
 }
@@ -61,11 +56,6 @@ void TDM::connect()
     m_vnosv = makeDataset();
     m_vnosv->setSql(QStringLiteral("SELECT * FROM T_VREDNOST\nWHERE ID_UCENEC=:p1 and id_meritev=:p2"));
     m_vnosv->setUpdateTable(QStringLiteral("T_VREDNOST"), QStringLiteral("ID_VREDNOST"));
-    m_pvre = makeDataset();
-    m_reference = makeDataset();
-    m_pucenci = makeDataset();
-    m_najdiuc = makeDataset();
-    m_top = makeDataset();
 }
 
 QString TDM::pupilListSql(bool withImported)

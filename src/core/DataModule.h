@@ -1,5 +1,7 @@
-// The data module: the one database connection, the queries that more than
-// one window uses, identifiers, the upgrade scripts, and start-up's checks.
+// The data module: the one database connection, the datasets that the
+// editing windows share, identifiers, the upgrade scripts, and start-up's
+// checks. Read-only results (analysis, ranking, pupil searches) are not kept
+// here: the core returns them as values (core/ResultTable.h).
 #pragma once
 
 #include "core/Dataset.h"
@@ -62,15 +64,6 @@ public:
     Dataset& A_VNOSU() { return *m_vnosu; }
     Dataset& A_VNOSO() { return *m_vnoso; }
     Dataset& A_VNOSV() { return *m_vnosv; }
-    // The analysis (one row per school year) and its averaged reference values.
-    Dataset& A_PVRE() { return *m_pvre; }
-    Dataset& A_REFERENCE() { return *m_reference; }
-    // The pupil search of the analysis selection; its current row is the chosen pupil.
-    Dataset& A_PUCENCI() { return *m_pucenci; }
-    // Candidates of the pupil matching dialog.
-    Dataset& A_NAJDIUC() { return *m_najdiuc; }
-    // The ranking list.
-    Dataset& A_TOP() { return *m_top; }
     // The one staging table of imports.
     StagingTable& RxMMeritve() { return m_staging; }
 
@@ -90,7 +83,6 @@ private:
     std::unique_ptr<Dataset> m_nastavitve;
     std::unique_ptr<Dataset> m_vrednotenje;
     std::unique_ptr<Dataset> m_vnosu, m_vnoso, m_vnosv;
-    std::unique_ptr<Dataset> m_pvre, m_reference, m_pucenci, m_najdiuc, m_top;
     StagingTable m_staging;
 };
 

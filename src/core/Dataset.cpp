@@ -1,7 +1,7 @@
 #include "core/Dataset.h"
 
 #include "core/Errors.h"
-#include "core/SlovenianOrder.h"
+#include "core/ResultTable.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -389,41 +389,17 @@ void Dataset::remove()
     announceRows(false);
 }
 
-static int compareValues(const QVariant& a, const QVariant& b)
-{
-    // NULLs first in ascending order.
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    // Names and class labels in Slovenian alphabetical order.
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return compareSlovenian(a.toString(), b.toString());
-    const QPartialOrdering order = QVariant::compare(a, b);
-    if (order == QPartialOrdering::Less)
-        return -1;
-    if (order == QPartialOrdering::Greater)
-        return 1;
-    if (order == QPartialOrdering::Equivalent)
-        return 0;
-    return compareSlovenian(a.toString(), b.toString());
-}
-
 void Dataset::applySort()
 {
     if (m_sort.isEmpty() || m_rows.empty())
         return;
-    QString name = m_sort.trimmed();
-    bool descending = false;
-    if (name.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) {
-        descending = true;
-        name.chop(5);
-        name = name.trimmed();
-    }
-    const int index = fieldIndex(name);
+    const SortOrder order = parseSort(m_sort);
+    const int index = fieldIndex(order.field);
     if (index < 0)
         return;
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
-        const int c = compareValues(a.values[index], b.values[index]);
-        return descending ? c > 0 : c < 0;
+        const int c = compareCells(a.values[index], b.values[index]);
+        return order.descending ? c > 0 : c < 0;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/ImportLock.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/ResultTable.h"
 #include "core/Sql.h"
 #include "core/TestTables.h"
 #include "core/TextKeys.h"
@@ -387,49 +388,48 @@ int FindPupil(TDM& dm, const QString& priimek, const QString& ime, double rojstv
     return findPupilWith(query, dm, priimek, ime, rojstvo);
 }
 
+QList<PupilCandidate> pupilCandidates(TDM& dm, const QString& priimek, const QString& ime, double rojstvo)
+{
+    QStringList lines{
+        QStringLiteral("SELECT DISTINCT u.ID_UCENEC AS ID_UCENCA,u.IME,u.PRIIMEK,u.ROJSTVO,u.SPOL,"
+                       "m.LETO_MERITVE,m.RAZRED,m.ODDELEK,v.ATV"),
+        QStringLiteral("FROM T_UCENEC u"),
+        QStringLiteral(" LEFT JOIN (T_VREDNOST v LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV)"),
+        QStringLiteral("       ON u.ID_UCENEC=v.ID_UCENEC")};
+    SqlParams params{{QStringLiteral(":p1"), textKey(priimek)}, {QStringLiteral(":p2"), textKey(ime)}};
+    if (rojstvo != 0) {
+        lines << QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)and(u.ROJSTVO=:p3)");
+        params.emplace_back(QStringLiteral(":p3"), isoDate(rojstvo));
+    } else {
+        lines << QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)");
+    }
+    lines << QStringLiteral("ORDER BY u.PRIIMEK,u.ID_UCENEC,m.LETO_MERITVE");
+    const ResultTable A_NAJDIUC = ResultTable::query(dm.db(), lines.join(QLatin1Char('\n')), params);
+    QList<PupilCandidate> list;
+    for (int row = 0; row < A_NAJDIUC.rowCount(); ++row) {
+        PupilCandidate c;
+        c.id = A_NAJDIUC.value(row, QStringLiteral("ID_UCENCA")).toInt();
+        c.ime = A_NAJDIUC.value(row, QStringLiteral("IME")).toString();
+        c.priimek = A_NAJDIUC.value(row, QStringLiteral("PRIIMEK")).toString();
+        c.rojstvo = A_NAJDIUC.value(row, QStringLiteral("ROJSTVO"));
+        c.spol = A_NAJDIUC.value(row, QStringLiteral("SPOL"));
+        c.letoMeritve = A_NAJDIUC.value(row, QStringLiteral("LETO_MERITVE"));
+        c.razred = A_NAJDIUC.value(row, QStringLiteral("RAZRED"));
+        c.oddelek = A_NAJDIUC.value(row, QStringLiteral("ODDELEK"));
+        c.atv = A_NAJDIUC.value(row, QStringLiteral("ATV"));
+        list << c;
+    }
+    return list;
+}
+
 int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo)
 {
-    Dataset& candidates = dm.A_NAJDIUC();
-    candidates.clearSql();
-    candidates.clearParams();
-    candidates.addLine(
-        QStringLiteral("SELECT DISTINCT u.ID_UCENEC AS ID_UCENCA,u.IME,u.PRIIMEK,u.ROJSTVO,u.SPOL,"
-                       "m.LETO_MERITVE,m.RAZRED,m.ODDELEK,v.ATV"));
-    candidates.addLine(QStringLiteral("FROM T_UCENEC u"));
-    candidates.addLine(
-        QStringLiteral(" LEFT JOIN (T_VREDNOST v LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV)"));
-    candidates.addLine(QStringLiteral("       ON u.ID_UCENEC=v.ID_UCENEC"));
-    candidates.setParam(QStringLiteral(":p1"), textKey(priimek));
-    candidates.setParam(QStringLiteral(":p2"), textKey(ime));
-    if (rojstvo != 0) {
-        candidates.addLine(
-            QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)and(u.ROJSTVO=:p3)"));
-        candidates.setParam(QStringLiteral(":p3"), isoDate(rojstvo));
-    } else {
-        candidates.addLine(QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)"));
-    }
-    candidates.addLine(QStringLiteral("ORDER BY u.PRIIMEK,u.ID_UCENEC,m.LETO_MERITVE"));
     try {
-        candidates.open();
-        QList<PupilCandidate> list;
-        for (int row = 0; row < candidates.rowCount(); ++row) {
-            PupilCandidate c;
-            c.id = candidates.value(row, QStringLiteral("ID_UCENCA")).toInt();
-            c.ime = candidates.value(row, QStringLiteral("IME")).toString();
-            c.priimek = candidates.value(row, QStringLiteral("PRIIMEK")).toString();
-            c.rojstvo = candidates.value(row, QStringLiteral("ROJSTVO"));
-            c.spol = candidates.value(row, QStringLiteral("SPOL"));
-            c.letoMeritve = candidates.value(row, QStringLiteral("LETO_MERITVE"));
-            c.razred = candidates.value(row, QStringLiteral("RAZRED"));
-            c.oddelek = candidates.value(row, QStringLiteral("ODDELEK"));
-            c.atv = candidates.value(row, QStringLiteral("ATV"));
-            list << c;
-        }
-        const std::optional<int> choice = dm.prompter().choosePupil(list);
-        if (!choice || *choice < 0 || *choice >= candidates.rowCount())
+        const QList<PupilCandidate> candidates = pupilCandidates(dm, priimek, ime, rojstvo);
+        const std::optional<int> choice = dm.prompter().choosePupil(candidates);
+        if (!choice || *choice < 0 || *choice >= candidates.size())
             return 0;
-        candidates.moveTo(*choice);
-        return candidates.field(QStringLiteral("ID_UCENCA")).toInt();
+        return candidates[*choice].id;
     } catch (const AppError&) {
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "exchange/ImportReplacement.h"
+#include "core/Prompter.h"
 
 #include <QList>
 #include <QString>
@@ -92,9 +93,12 @@ int FindPupil(TDM& dm, const QString& priimek, const QString& ime, double rojstv
 // FindPupil's statement: name keys (:p1, :p2) and the ISO birth date (:p3).
 extern const QString FindPupilSql;
 
-// Lists the candidates with their class history in dm.A_NAJDIUC() and asks the
-// user; the chosen pupil's identifier or 0. A birth date of 0 lists every
-// pupil of that surname and first name.
+// The candidates of the pupil matching dialog (A_NAJDIUC): every pupil of that
+// surname, first name and birth date, once per year of their class history.
+// A birth date of 0 lists every pupil of that surname and first name.
+QList<PupilCandidate> pupilCandidates(TDM& dm, const QString& priimek, const QString& ime, double rojstvo);
+
+// Lists the candidates and asks the user; the chosen pupil's identifier or 0.
 int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojstvo);
 
 } // namespace gibomer

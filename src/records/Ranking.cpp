@@ -2,7 +2,6 @@
 #include "records/Ranking.h"
 
 #include "core/DataModule.h"
-#include "core/Dataset.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
 #include "core/Prompter.h"
@@ -151,17 +150,10 @@ RankingStatement buildRankingStatement(const RankingFilter& filter)
     return statement;
 }
 
-void runRanking(TDM& dm, const RankingFilter& filter)
+ResultTable runRanking(TDM& dm, const RankingFilter& filter)
 {
     const RankingStatement statement = buildRankingStatement(filter);
-    Dataset& top = dm.A_TOP();
-    top.clearSql();
-    top.clearParams();
-    for (const QString& line : statement.lines)
-        top.addLine(line);
-    for (const auto& [name, value] : statement.params)
-        top.setParam(name, value);
-    top.open();
+    return ResultTable::query(dm.db(), statement.lines.join(QLatin1Char('\n')), statement.params);
 }
 
 QStringList rankingGradeItems(TDM& dm)
@@ -179,7 +171,7 @@ QString titleClickSort(const QString& currentSort, const QString& field)
     return currentSort == field ? field + QStringLiteral(" desc") : field;
 }
 
-QString rankingClipboardText(Dataset& ranking)
+QString rankingClipboardText(const ResultTable& ranking)
 {
     const QChar tab = QLatin1Char('\t');
     const QChar cr = QChar(13);
@@ -193,18 +185,15 @@ QString rankingClipboardText(Dataset& ranking)
             text += valueText(ranking.value(row, column)) + tab;
         text += cr;
     }
-    if (!ranking.isEmpty())
-        ranking.first();
     text += cr;
     return text;
 }
 
-QString copyRanking(TDM& dm)
+QString copyRanking(Prompter& prompter, const ResultTable* shown)
 {
-    Dataset& top = dm.A_TOP();
-    if (!top.isOpen())
-        abortWithMessage(dm.prompter(), QStringLiteral("Seznam še ni prikazan. Najprej kliknite »Prikaži«."));
-    return rankingClipboardText(top);
+    if (!shown)
+        abortWithMessage(prompter, QStringLiteral("Seznam še ni prikazan. Najprej kliknite »Prikaži«."));
+    return rankingClipboardText(*shown);
 }
 
 } // namespace gibomer

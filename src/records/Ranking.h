@@ -2,6 +2,7 @@
 // its filter lists, and the tab-separated text that "Kopiraj" copies.
 #pragma once
 
+#include "core/ResultTable.h"
 #include "core/Sql.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 
 namespace gibomer {
 
-class Dataset;
+class Prompter;
 class TDM;
 
 // The item that stands for every grade or class; when selected it drops the
@@ -46,8 +47,8 @@ struct RankingStatement
 // Throws AppError for a test that is not one of rankingTests().
 RankingStatement buildRankingStatement(const RankingFilter& filter);
 
-// Sets and opens dm.A_TOP() with the ranking; a title sort chosen earlier stays.
-void runRanking(TDM& dm, const RankingFilter& filter);
+// The ranking (A_TOP) in its own order: the best first.
+ResultTable runRanking(TDM& dm, const RankingFilter& filter);
 
 // The filter lists: "Vsi", then the distinct grades or classes of T_MERITEV
 // in ascending order, as text.
@@ -58,13 +59,13 @@ QStringList rankingClassItems(TDM& dm);
 // descending when the field is already sorted ascending.
 QString titleClickSort(const QString& currentSort, const QString& field);
 
-// Header of the field names, then every row in display order; every field is
-// followed by a tab, every line by a carriage return, and one more carriage
-// return ends the text. Moves the dataset to its first row.
-QString rankingClipboardText(Dataset& ranking);
+// Header of the field names, then every row in the order given; every field
+// is followed by a tab, every line by a carriage return, and one more
+// carriage return ends the text.
+QString rankingClipboardText(const ResultTable& ranking);
 
-// The text for the clipboard from dm.A_TOP(); before the first ranking was
-// shown, tells the user to show it first and aborts.
-QString copyRanking(TDM& dm);
+// The text for the clipboard from the ranking as shown; before the first
+// ranking was shown (null), tells the user to show it first and aborts.
+QString copyRanking(Prompter& prompter, const ResultTable* shown);
 
 } // namespace gibomer

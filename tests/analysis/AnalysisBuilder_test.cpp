@@ -25,10 +25,17 @@ protected:
         return s;
     }
 
+    // Builds the analysis and keeps it for value() and years().
+    const AnalysisResult& build(const AnalysisSelection& s)
+    {
+        last = BuildAnalysis(*dm, s);
+        return last;
+    }
+
     // A_PVRE's value in the row of that year; invalid when the row is missing.
     QVariant value(int year, const char* field)
     {
-        Dataset& d = dm->A_PVRE();
+        const ResultTable& d = last.A_PVRE;
         for (int r = 0; r < d.rowCount(); ++r) {
             if (d.value(r, QStringLiteral("LETO_MERITVE")).toInt() == year)
                 return d.value(r, QString::fromLatin1(field));
@@ -40,17 +47,25 @@ protected:
     QList<int> years()
     {
         QList<int> result;
-        for (int r = 0; r < dm->A_PVRE().rowCount(); ++r)
-            result << dm->A_PVRE().value(r, QStringLiteral("LETO_MERITVE")).toInt();
+        for (int r = 0; r < last.A_PVRE.rowCount(); ++r)
+            result << last.A_PVRE.value(r, QStringLiteral("LETO_MERITVE")).toInt();
         return result;
     }
+
+    // The reference value of the last analysis.
+    double reference(const char* field) const
+    {
+        return last.A_REFERENCE.value(0, QString::fromLatin1(field)).toDouble();
+    }
+
+    AnalysisResult last;
 };
 
 } // namespace
 
 TEST_F(AnalysisBuild, WholeSchoolWeighsClassGroupsSplitBySex)
 {
-    const AnalysisResult r = BuildAnalysis(*dm, selection(AnalysisKind::WholeSchool, 2019, 2021));
+    const AnalysisResult r = build(selection(AnalysisKind::WholeSchool, 2019, 2021));
     EXPECT_EQ(r.title, QStringLiteral("Povprečni rezultati za celotno šolo (Moški+Ženske)"));
     EXPECT_EQ(r.where.text, QStringLiteral("(m.LETO_MERITVE>=2019) and (m.LETO_MERITVE<=2021)"));
     EXPECT_EQ(years(), (QList<int>{2019, 2020, 2021}));
@@ -66,7 +81,7 @@ TEST_F(AnalysisBuild, WholeSchoolWeighsClassGroupsSplitBySex)
     EXPECT_NEAR(value(2021, "XT").toDouble(), 62.0, 1e-9);
     EXPECT_NEAR(value(2021, "ATVT").toDouble(), 62.0, 1e-9);
     // The reference values are the mean of every reference row.
-    EXPECT_NEAR(dm->A_REFERENCE().field(QStringLiteral("ATVt")).toDouble(), (120 + 130 + 200) / 3.0, 1e-9);
+    EXPECT_NEAR(reference("ATVt"), (120 + 130 + 200) / 3.0, 1e-9);
     EXPECT_TRUE(r.referenceWhere.isEmpty());
 }
 
@@ -74,7 +89,7 @@ TEST_F(AnalysisBuild, WholeSchoolWithOnlyEmptyScoresGivesEmptyValuesNotAnError)
 {
     AnalysisSelection s = selection(AnalysisKind::WholeSchool, 2021, 2021);
     s.spolC = 1; // boys: only BOR, without any T-score
-    const AnalysisResult r = BuildAnalysis(*dm, s);
+    const AnalysisResult r = build(s);
     EXPECT_EQ(r.title, QStringLiteral("Povprečni rezultati za celotno šolo (Moški)"));
     ASSERT_EQ(years(), QList<int>{2021});
     EXPECT_TRUE(value(2021, "XT").isNull());
@@ -86,7 +101,7 @@ TEST_F(AnalysisBuild, ClassAveragesAndTheirOwnXtRules)
 {
     AnalysisSelection s = selection(AnalysisKind::ClassGrade, 2019, 2020);
     s.oddelekR = QStringLiteral("a"); // the class letter compares without regard to case
-    AnalysisResult r = BuildAnalysis(*dm, s);
+    AnalysisResult r = build(s);
     EXPECT_EQ(r.title, QStringLiteral("Povprečni rezultati  a Oddelek(Moški+Ženske)"));
     EXPECT_EQ(years(), (QList<int>{2019, 2020}));
     EXPECT_NEAR(value(2019, "ATV").toDouble(), 140.0, 1e-9); // BOR's empty ATV is not counted
@@ -98,13 +113,13 @@ TEST_F(AnalysisBuild, ClassAveragesAndTheirOwnXtRules)
 
     s.oddelekR = QStringLiteral("B");
     s.letoOdR = 2019;
-    r = BuildAnalysis(*dm, s);
+    r = build(s);
     EXPECT_NEAR(value(2019, "XT").toDouble(), 70.0, 1e-9); // SDM average 0 is not counted
     EXPECT_TRUE(value(2020, "XT").isNull());               // no DPR average: no XT
 
     s.razredR = 1;
     s.spolR = 2;
-    r = BuildAnalysis(*dm, s);
+    r = build(s);
     EXPECT_EQ(r.title, QStringLiteral("Povprečni rezultati  1.B Razred(Ženske)"));
     EXPECT_EQ(r.where.text,
               QStringLiteral("(m.LETO_MERITVE>=2019) and (m.LETO_MERITVE<=2020) and (m.RAZRED=1) "
@@ -142,7 +157,7 @@ TEST_F(AnalysisBuild, GenerationFollowsTheGradesThroughTheYears)
     s.genG = 2020;
     s.razredG = 2;
     s.oddelekG = QStringLiteral("A");
-    const AnalysisResult r = BuildAnalysis(*dm, s);
+    const AnalysisResult r = build(s);
     EXPECT_EQ(r.title,
               QStringLiteral("Povprečni rezultati za generacijo  (2019/2020)2.A Razred (Moški+Ženske)"));
     EXPECT_EQ(years(), (QList<int>{2019, 2020, 2021}));
@@ -168,15 +183,17 @@ TEST_F(AnalysisBuild, GenerationFollowsTheGradesThroughTheYears)
 
 TEST_F(AnalysisBuild, PupilValuesArePlusOneHundredthAndEmptyStaysEmpty)
 {
-    FindPupils(*dm, [] {
-        AnalysisSelection s;
-        s.priimekU = QStringLiteral("košir");
-        return s;
-    }());
+    const ResultTable found = FindPupils(*dm,
+                                         [] {
+                                             AnalysisSelection s;
+                                             s.priimekU = QStringLiteral("košir");
+                                             return s;
+                                         }())
+                                  .A_PUCENCI;
     AnalysisSelection s = selection(AnalysisKind::Pupil, 2019, 2021);
-    takeChosenPupil(s, dm->A_PUCENCI());
+    takeChosenPupil(s, &found, 0);
     ASSERT_EQ(s.pupilState, AnalysisSelection::PupilState::Chosen);
-    AnalysisResult r = BuildAnalysis(*dm, s);
+    AnalysisResult r = build(s);
     EXPECT_EQ(r.title, QStringLiteral("ANA KOŠIR, 04.03.2012"));
     EXPECT_EQ(years(), (QList<int>{2019, 2020, 2021}));
     EXPECT_NEAR(value(2019, "ATVT").toDouble(), 60.01, 1e-9);
@@ -186,17 +203,14 @@ TEST_F(AnalysisBuild, PupilValuesArePlusOneHundredthAndEmptyStaysEmpty)
     EXPECT_TRUE(value(2020, "XT").isNull());
     // Reference rows of her sex in the shown years; with a grade, of that grade only.
     EXPECT_EQ(r.referenceWhere.text, QStringLiteral("(LETO>=2019) and (LETO<=2021) and (SPOL=1)"));
-    EXPECT_NEAR(dm->A_REFERENCE().field(QStringLiteral("ATVt")).toDouble(), 125.0, 1e-9);
+    EXPECT_NEAR(reference("ATVt"), 125.0, 1e-9);
     s.razredU = 2;
-    BuildAnalysis(*dm, s);
-    EXPECT_NEAR(dm->A_REFERENCE().field(QStringLiteral("ATVt")).toDouble(), 130.0, 1e-9);
+    build(s);
+    EXPECT_NEAR(reference("ATVt"), 130.0, 1e-9);
 }
 
-TEST_F(AnalysisBuild, BuildsThatCannotRunSayWhyAndKeepThePreviousAnalysis)
+TEST_F(AnalysisBuild, BuildsThatCannotRunSayWhy)
 {
-    BuildAnalysis(*dm, selection(AnalysisKind::WholeSchool, 2019, 2021));
-    const QString previous = dm->A_PVRE().sql();
-
     struct Case
     {
         const char* name;
@@ -209,8 +223,8 @@ TEST_F(AnalysisBuild, BuildsThatCannotRunSayWhyAndKeepThePreviousAnalysis)
          [&](AnalysisSelection& s) {
              s.kind = AnalysisKind::Pupil;
              s.priimekU = QStringLiteral("NIKOGAR");
-             FindPupils(*dm, s);
-             takeChosenPupil(s, dm->A_PUCENCI());
+             const ResultTable nobody = FindPupils(*dm, s).A_PUCENCI;
+             takeChosenPupil(s, &nobody, 0);
          }},
         {"generation years reversed", GenerationYearsMessage,
          [](AnalysisSelection& s) {
@@ -224,10 +238,8 @@ TEST_F(AnalysisBuild, BuildsThatCannotRunSayWhyAndKeepThePreviousAnalysis)
         AnalysisSelection s = selection(AnalysisKind::WholeSchool, 2019, 2021);
         c.set(s);
         prompter.expectMessage(QString::fromUtf8(c.message));
-        EXPECT_THROW(BuildAnalysis(*dm, s), SilentAbort);
+        EXPECT_THROW(build(s), SilentAbort);
         EXPECT_TRUE(prompter.done());
-        EXPECT_EQ(dm->A_PVRE().sql(), previous);
-        EXPECT_EQ(dm->A_PVRE().rowCount(), 3);
     }
 }
 
@@ -235,15 +247,15 @@ TEST_F(AnalysisBuild, AnUnreadableEvaluationTableIsReportedAndTheBuildGoesOn)
 {
     exec(QStringLiteral("ALTER TABLE T_VREDNOTENJE RENAME TO T_VREDNOTENJE_OLD"));
     prompter.expectMessage(QString::fromUtf8(EvaluationBandsMessage));
-    const AnalysisResult r = BuildAnalysis(*dm, selection(AnalysisKind::WholeSchool, 2019, 2021));
+    const AnalysisResult r = build(selection(AnalysisKind::WholeSchool, 2019, 2021));
     EXPECT_TRUE(prompter.done());
     EXPECT_EQ(r.chart.series.size(), 3u);
 }
 
 TEST_F(AnalysisBuild, ReversedYearsOfTheOtherKindsGiveAnEmptyAnalysis)
 {
-    const AnalysisResult r = BuildAnalysis(*dm, selection(AnalysisKind::WholeSchool, 2021, 2019));
-    EXPECT_EQ(dm->A_PVRE().rowCount(), 0);
+    const AnalysisResult r = build(selection(AnalysisKind::WholeSchool, 2021, 2019));
+    EXPECT_EQ(r.A_PVRE.rowCount(), 0);
     EXPECT_TRUE(r.chart.series.empty());
 }
 
@@ -251,10 +263,10 @@ TEST_F(AnalysisBuild, PupilSearchJoinsItsConditionsInTheirFixedOrder)
 {
     AnalysisSelection s;
     auto found = [&] {
-        FindPupils(*dm, s);
+        const ResultTable pupils = FindPupils(*dm, s).A_PUCENCI;
         QStringList names;
-        for (int r = 0; r < dm->A_PUCENCI().rowCount(); ++r)
-            names << dm->A_PUCENCI().value(r, QStringLiteral("IME")).toString();
+        for (int r = 0; r < pupils.rowCount(); ++r)
+            names << pupils.value(r, QStringLiteral("IME")).toString();
         return names;
     };
     // No criteria: everybody once, pupils without results too, by surname.
@@ -278,7 +290,7 @@ TEST_F(AnalysisBuild, PupilSearchJoinsItsConditionsInTheirFixedOrder)
     s.razredU = 1;
     s.oddelekU = QStringLiteral("A");
     s.spolU = 1;
-    const BoundCondition c = FindPupils(*dm, s);
+    const BoundCondition c = FindPupils(*dm, s).where;
     EXPECT_EQ(c.text,
               QStringLiteral("(CAST(substr(u.ROJSTVO,1,4) AS INTEGER)=2012) and (PRIIMEK='NOVAK') and "
                              "(IME='BOR') and (m.LETO_MERITVE=2019) and (m.RAZRED=1) and "

@@ -57,8 +57,9 @@ protected:
     QStringList pupilSurnames()
     {
         QStringList names;
-        for (int r = 0; r < dm->A_PUCENCI().rowCount(); ++r)
-            names << dm->A_PUCENCI().value(r, QStringLiteral("PRIIMEK")).toString();
+        const ResultTable* found = izbira->foundPupils();
+        for (int r = 0; found && r < found->rowCount(); ++r)
+            names << found->value(r, QStringLiteral("PRIIMEK")).toString();
         return names;
     }
 
@@ -135,21 +136,21 @@ TEST_F(AnalysisWindows, FoundPupilsSortByTitleClicksAndADoubleClickBuildsTheirAn
     izbira->seLEtoOdU->setValue(2019);
     izbira->seLetoDoU->setValue(2021);
     izbira->fcImageBtn8->click();
-    ASSERT_EQ(dm->A_PUCENCI().rowCount(), 5);
+    ASSERT_EQ(pupilSurnames().size(), 5);
 
     QHeaderView* header = izbira->wwDBGrid1->horizontalHeader();
     Q_EMIT header->sectionClicked(1); // PRIIMEK
     EXPECT_EQ(pupilSurnames().first(), QStringLiteral("BREZ"));
     Q_EMIT header->sectionClicked(1);
-    EXPECT_EQ(dm->A_PUCENCI().sort(), QStringLiteral("PRIIMEK desc"));
+    EXPECT_EQ(izbira->wwDBGrid1->model()->index(0, 1).data().toString(), QStringLiteral("ZUPAN"));
     EXPECT_EQ(pupilSurnames().first(), QStringLiteral("ZUPAN"));
     Q_EMIT header->sectionClicked(2); // IME, ascending
     EXPECT_EQ(pupilSurnames(), (QStringList{"KOŠIR", "NOVAK", "ZUPAN", "KRAJNC", "BREZ"}));
     Q_EMIT header->sectionClicked(1);
-    EXPECT_EQ(dm->A_PUCENCI().sort(), QStringLiteral("PRIIMEK"));
+    EXPECT_EQ(pupilSurnames(), (QStringList{"BREZ", "KOŠIR", "KRAJNC", "NOVAK", "ZUPAN"}));
 
     izbira->show();
-    dm->A_PUCENCI().moveTo(1); // KOŠIR
+    izbira->wwDBGrid1->setCurrentIndex(izbira->wwDBGrid1->model()->index(1, 1)); // KOŠIR
     Q_EMIT izbira->wwDBGrid1->doubleClicked(izbira->wwDBGrid1->model()->index(1, 1));
     EXPECT_EQ(view->analysis().title, QStringLiteral("ANA KOŠIR, 04.03.2012"));
     EXPECT_EQ(view->DBChart->plottableCount(), 3);
@@ -185,6 +186,15 @@ TEST_F(AnalysisWindows, GridColoursYearsTScoresAndXtWithTheirYearsColour)
     EXPECT_EQ(header->groupOf(1), QStringLiteral("ATV"));
     EXPECT_EQ(header->groupOf(22), QStringLiteral("T600"));
     EXPECT_TRUE(header->groupOf(23).isEmpty());
+    // A build that cannot run leaves the analysis on show.
+    izbira->rgTip->button(2)->click(); // a generation whose years run backwards
+    izbira->seLEtoOdG->setValue(2021);
+    izbira->SeLetoDoG->setValue(2020);
+    prompter.expectMessage(QString::fromUtf8(GenerationYearsMessage));
+    izbira->sbPregled->click();
+    EXPECT_TRUE(prompter.done());
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(view->analysis().A_PVRE.rowCount(), 3);
 }
 
 TEST_F(AnalysisWindows, PercentBetterAxesLabelWholeNumberTicksAndTheStripFollowsTheSetting)
@@ -268,11 +278,11 @@ TEST_F(AnalysisWindows, PrintAllHandsOverWithDirectPrintingAndKeepsTheWindowOnTo
     int rowDuringRun = -1;
     izbira->setShowBatchPrint([&] {
         previewDuringRun = view->PreviewReport;
-        rowDuringRun = dm->A_PUCENCI().currentRow();
+        rowDuringRun = izbira->currentPupilRow();
     });
     EXPECT_TRUE(izbira->sbNAtisni->isEnabled());
     izbira->fcImageBtn8->click();
-    dm->A_PUCENCI().moveTo(3);
+    izbira->choosePupil(3);
     izbira->sbNAtisni->click();
     EXPECT_FALSE(previewDuringRun);
     EXPECT_EQ(rowDuringRun, 0);
@@ -300,7 +310,8 @@ TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
     izbira->seGenU->setValue(2015);
     izbira->seRazredU->setValue(5);
     izbira->fcImageBtn8->click();
-    ASSERT_GT(school.dm->A_PUCENCI().rowCount(), 0);
+    ASSERT_NE(izbira->foundPupils(), nullptr);
+    ASSERT_GT(izbira->foundPupils()->rowCount(), 0);
 
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         view.screenWidth = [size] { return size.width(); };
@@ -324,7 +335,7 @@ TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
                 QApplication::processEvents();
                 const QString name = QStringLiteral("kind%1_%2y_%3").arg(kind).arg(years).arg(size.width());
                 SCOPED_TRACE(name.toStdString());
-                const int shown = school.dm->A_PVRE().rowCount();
+                const int shown = view.analysis().A_PVRE.rowCount();
                 EXPECT_GE(shown, 1);
                 int legendItems = 0;
                 for (int i = 0; i < view.DBChart->legend->itemCount(); ++i)

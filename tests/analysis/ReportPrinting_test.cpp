@@ -59,10 +59,8 @@ protected:
             // Inserted out of order: the batch follows the search's order.
             pupil({.id = 10 - i, .priimek = name[0], .ime = name[1]});
         }
-        Dataset& pupils = dm->A_PUCENCI();
-        pupils.setSql(QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
-        pupils.open();
-        pupils.first();
+        pupils = ResultTable::query(
+            dm->db(), QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
 
         mainChart.resize(800, 560);
         xtChart.resize(85, 560);
@@ -78,21 +76,26 @@ protected:
         printer->xtChart = &xtChart;
         printer->printNotes = [] { return false; };
         printer->printerInstalled = [] { return false; };
+        printer->analysisRows = [this] { return rows; };
     }
 
     // What the analysis build does, as far as the print sees it: the chart
-    // title names the pupil, A_PVRE holds the pupil's year.
-    void buildPupilAnalysis()
+    // title names the pupil of that row, the analysis rows hold the pupil's year.
+    void buildPupilAnalysis(int row)
     {
-        Dataset& pupils = dm->A_PUCENCI();
         title->setText(QStringLiteral("Analiza %1 %2")
-                           .arg(pupils.field(QStringLiteral("IME")).toString(),
-                                pupils.field(QStringLiteral("PRIIMEK")).toString()));
-        Dataset& pvre = dm->A_PVRE();
-        pvre.setSql(QStringLiteral("SELECT 2020 AS LETO_MERITVE, :v AS ATV, 55.01 AS ATVT"));
-        pvre.setParam(QStringLiteral(":v"), 150.01 + pupils.currentRow());
-        pvre.open();
+                           .arg(pupils.value(row, QStringLiteral("IME")).toString(),
+                                pupils.value(row, QStringLiteral("PRIIMEK")).toString()));
+        rows = ResultTable::query(dm->db(),
+                                  QStringLiteral("SELECT 2020 AS LETO_MERITVE, :v AS ATV, 55.01 AS ATVT"),
+                                  {{QStringLiteral(":v"), 150.01 + row}});
         mainChart.replot();
+    }
+
+    // The batch window over the found pupils.
+    void attach(TF_PREGLEDI_IZTIS& window)
+    {
+        window.foundPupils = [this] { return &pupils; };
     }
 
     QString pdfPath(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
@@ -101,6 +104,8 @@ protected:
     QCustomPlot xtChart;
     QCPTextElement* title = nullptr;
     std::unique_ptr<AnalysisReportPrinter> printer;
+    ResultTable pupils; // the search's result, by surname
+    ResultTable rows;   // the analysis on show
 };
 
 struct BatchRun
@@ -116,7 +121,7 @@ struct BatchRun
 // are written into baza anew at every print and carry the current charts.
 TEST_F(ReportPrinting, DirectPrintWithoutPrinterWritesPicturesAndAPdf)
 {
-    buildPupilAnalysis();
+    buildPupilAnalysis(0);
     prompter.expectSaveFile(pdfPath(QStringLiteral("prvi"))); // the suffix is added
     printer->printAnalysis(false);
     const QString first = pdfPath(QStringLiteral("prvi.pdf"));
@@ -128,8 +133,7 @@ TEST_F(ReportPrinting, DirectPrintWithoutPrinterWritesPicturesAndAPdf)
     EXPECT_TRUE(pdfPageText(mainChartPicture(folder.folders().data), 1)
                     .contains(QStringLiteral("Analiza ANA AVSEC")));
 
-    dm->A_PUCENCI().next();
-    buildPupilAnalysis();
+    buildPupilAnalysis(1);
     prompter.expectSaveFile(pdfPath(QStringLiteral("drugi.pdf")));
     printer->printAnalysis(false);
     EXPECT_TRUE(
@@ -145,7 +149,7 @@ TEST_F(ReportPrinting, DirectPrintWithoutPrinterWritesPicturesAndAPdf)
 
 TEST_F(ReportPrinting, PreviewIsMaximisedAndFitsThePage)
 {
-    buildPupilAnalysis();
+    buildPupilAnalysis(0);
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -171,11 +175,12 @@ TEST_F(ReportPrinting, PreviewIsMaximisedAndFitsThePage)
 TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
 {
     TF_PREGLEDI_IZTIS window(*printer);
+    attach(window);
     BatchRun run{window};
-    window.buildAnalysis = [&] {
+    window.buildAnalysis = [&](int row) {
         ++run.builds;
         window.FormActivate(); // a second activation while the loop runs
-        buildPupilAnalysis();
+        buildPupilAnalysis(row);
     };
     prompter.expectSaveFile(pdfPath(QStringLiteral("vsi.pdf")));
     window.show();
@@ -192,7 +197,6 @@ TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
     }
 
     window.hide();
-    dm->A_PUCENCI().first();
     run.builds = 0;
     prompter.expectSaveFile(pdfPath(QStringLiteral("znova.pdf")));
     window.show();
@@ -204,11 +208,12 @@ TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
 TEST_F(ReportPrinting, StopWhileTheSecondPrintsFinishesItAndClosesTheWindow)
 {
     TF_PREGLEDI_IZTIS window(*printer);
+    attach(window);
     BatchRun run{window};
-    window.buildAnalysis = [&] {
+    window.buildAnalysis = [&](int row) {
         if (++run.builds == 2) // the click arrives while the second pupil is on its way
             QMetaObject::invokeMethod(window.sbIzhod, &QPushButton::click, Qt::QueuedConnection);
-        buildPupilAnalysis();
+        buildPupilAnalysis(row);
     };
     prompter.expectSaveFile(pdfPath(QStringLiteral("prekinjeno.pdf")));
     window.show();
@@ -227,11 +232,12 @@ TEST_F(ReportPrinting, AnErrorEndsTheBatchKeepingWhatWasPrinted)
     QStringList errors;
     ErrorDisplay::setSink([&](const QString& message, const QString&) { errors << message; });
     TF_PREGLEDI_IZTIS window(*printer);
+    attach(window);
     BatchRun run{window};
-    window.buildAnalysis = [&] {
+    window.buildAnalysis = [&](int row) {
         if (++run.builds == 3)
             throw DbError(QStringLiteral("Poizvedba ni uspela."));
-        buildPupilAnalysis();
+        buildPupilAnalysis(row);
     };
     prompter.expectSaveFile(pdfPath(QStringLiteral("napaka.pdf")));
     window.show();
@@ -252,8 +258,9 @@ TEST_F(ReportPrinting, AnErrorEndsTheBatchKeepingWhatWasPrinted)
 TEST_F(ReportPrinting, BatchWithoutAFileNamePrintsNothing)
 {
     TF_PREGLEDI_IZTIS window(*printer);
+    attach(window);
     int builds = 0;
-    window.buildAnalysis = [&] { ++builds; };
+    window.buildAnalysis = [&](int) { ++builds; };
     prompter.expectSaveFile(QString());
     window.show();
     ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
@@ -287,6 +294,7 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
     printer.xtChart = view.DBChartX;
     printer.printNotes = [&] { return uredi->cbOpombe->isChecked(); };
     printer.printerInstalled = [] { return false; };
+    printer.analysisRows = [&] { return view.analysis().A_PVRE; };
     bool previewed = false;
     view.setPrintHandler([&] {
         previewed = view.PreviewReport;
@@ -294,7 +302,9 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
     });
     TF_PREGLEDI_IZTIS iztis(printer, izbira);
     QStringList built;
-    iztis.buildAnalysis = [&] {
+    iztis.foundPupils = [&] { return izbira->foundPupils(); };
+    iztis.buildAnalysis = [&](int row) {
+        izbira->choosePupil(row);
         izbira->BuildAnalysis();
         built << view.analysis().title;
     };
@@ -312,8 +322,8 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
     izbira->seLEtoOdU->setValue(2019);
     izbira->seLetoDoU->setValue(2021);
     izbira->fcImageBtn8Click();
-    ASSERT_EQ(school.dm->A_PUCENCI().rowCount(), 5);
-    school.dm->A_PUCENCI().last();
+    ASSERT_EQ(izbira->foundPupils()->rowCount(), 5);
+    izbira->choosePupil(4); // the batch starts from the first pupil all the same
 
     const QString pdf = school.folder.path() + QStringLiteral("/vsi.pdf");
     school.prompter.expectSaveFile(pdf);

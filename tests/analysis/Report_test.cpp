@@ -3,6 +3,7 @@
 #include "analysis/Report.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/ResultTable.h"
 #include "core/Sql.h"
 #include "support/TestData.h"
 
@@ -201,12 +202,11 @@ TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
     school.dm->A_NASTAVITVE().open();
 
     // Column names in lower case, as the whole-school statement gives them.
-    Dataset& pvre = school.dm->A_PVRE();
-    pvre.setSql(QStringLiteral("SELECT 2019 AS LETO_MERITVE, 170.01 AS atv, NULL AS atvt, 48.5 AS xt "
-                               "UNION ALL SELECT 2020, NULL, 55.01, NULL"));
-    pvre.open();
+    const ResultTable pvre = ResultTable::query(
+        school.dm->db(), QStringLiteral("SELECT 2019 AS LETO_MERITVE, 170.01 AS atv, NULL AS "
+                                        "atvt, 48.5 AS xt UNION ALL SELECT 2020, NULL, 55.01, NULL"));
 
-    const ReportData data = reportDataFrom(*school.dm, true, QStringLiteral("Naslov"));
+    const ReportData data = reportDataFrom(*school.dm, pvre, true, QStringLiteral("Naslov"));
     EXPECT_EQ(data.schoolName, QStringLiteral("OŠ Šmarje"));
     // An RTF note of an older database prints as its text.
     EXPECT_TRUE(data.notes.contains(QStringLiteral("Opomba iz starejše baze")));
@@ -221,8 +221,7 @@ TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
     EXPECT_FALSE(data.rows[1].values[0].has_value());
     EXPECT_EQ(data.rows[1].values[1], 55.01);
 
-    pvre.close();
-    EXPECT_TRUE(reportDataFrom(*school.dm, false).rows.isEmpty());
+    EXPECT_TRUE(reportDataFrom(*school.dm, ResultTable(), false).rows.isEmpty());
 }
 
 // The chart picture files: one vector page of the chart's size on the report,

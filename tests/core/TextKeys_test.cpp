@@ -61,10 +61,10 @@ struct Keys : ::testing::Test, TestSchool
     // The pupil search of the analysis selection: the identifiers found.
     QList<int> search(const AnalysisSelection& s) const
     {
-        FindPupils(*dm, s);
+        const ResultTable found = FindPupils(*dm, s).A_PUCENCI;
         QList<int> ids;
-        for (int row = 0; row < dm->A_PUCENCI().rowCount(); ++row)
-            ids << dm->A_PUCENCI().value(row, QStringLiteral("ID_UCENEC")).toInt();
+        for (int row = 0; row < found.rowCount(); ++row)
+            ids << found.value(row, QStringLiteral("ID_UCENEC")).toInt();
         return ids;
     }
     QString queryPlan(const QString& sql, const SqlParams& params) const
@@ -127,8 +127,7 @@ TEST_F(Keys, ClassLabelsMatchEitherCase)
     EXPECT_EQ(items.size(), 4); // "Vsi", A, B, Č
     RankingFilter filter;
     filter.classes = {QStringLiteral("č"), QStringLiteral("b")};
-    runRanking(*dm, filter);
-    EXPECT_EQ(dm->A_TOP().rowCount(), 3);
+    EXPECT_EQ(runRanking(*dm, filter).rowCount(), 3);
 }
 
 TEST_F(Keys, NameLookupsUseTheIndex)
@@ -140,7 +139,7 @@ TEST_F(Keys, NameLookupsUseTheIndex)
                     .contains(QLatin1String("INDEX IX_UCENEC_KLJUC")));
     AnalysisSelection bySurname;
     bySurname.priimekU = QStringLiteral("ŠA");
-    const BoundCondition where = FindPupils(*dm, bySurname);
+    const PupilSearch found = FindPupils(*dm, bySurname);
     EXPECT_TRUE(
-        queryPlan(dm->A_PUCENCI().sql(), where.params).contains(QLatin1String("INDEX IX_UCENEC_KLJUC")));
+        queryPlan(found.statement, found.where.params).contains(QLatin1String("INDEX IX_UCENEC_KLJUC")));
 }

@@ -4,7 +4,7 @@
 
 #include "core/Errors.h"
 #include "support/TestData.h"
-#include "ui/widgets/DatasetTableModel.h"
+#include "ui/widgets/ResultTableModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -150,4 +150,17 @@ TEST_F(RankingWindow, KopirajPutsTheTextOnTheClipboard)
     window->sbKopirajClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("ime\tpriimek\tspol\trazred\toddelek\tleto_meritve\tv\tt\t\r\r"));
+
+    // The text follows the grid's order; the grid is left on its first row.
+    window->cbLeto()->setChecked(false);
+    window->lbTest()->setCurrentRow(9); // T60
+    window->sbPrikaziClick();
+    Q_EMIT window->wwDBGrid1()->horizontalHeader()->sectionClicked(0); // priimek
+    window->wwDBGrid1()->setCurrentIndex(window->gridModel()->index(4, 0));
+    window->sbKopirajClick();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 8); // header, five rows, the closing line and what follows it
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("X\tAna\t"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("X\tEva\t"))) << lines[5].toStdString();
+    EXPECT_EQ(window->wwDBGrid1()->currentIndex().row(), 0);
 }

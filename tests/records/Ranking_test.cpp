@@ -13,8 +13,8 @@ using namespace gibomer::test;
 
 namespace {
 
-// The surnames of the open ranking, in display order.
-QStringList surnames(Dataset& ranking)
+// The surnames of the ranking, in its order.
+QStringList surnames(const ResultTable& ranking)
 {
     QStringList names;
     for (int row = 0; row < ranking.rowCount(); ++row)
@@ -53,11 +53,7 @@ protected:
         results(999, 999, {{"T60", 9.5}, {"T60T", 55.0}});
     }
 
-    QStringList rank(const RankingFilter& filter)
-    {
-        runRanking(*dm, filter);
-        return surnames(dm->A_TOP());
-    }
+    QStringList rank(const RankingFilter& filter) { return surnames(runRanking(*dm, filter)); }
 };
 
 RankingFilter girls2004(QStringList grades, const QString& test, int topIndex)
@@ -151,8 +147,8 @@ TEST_F(RankingSchool, XtIsItsOwnScore)
     RankingFilter f;
     f.test = QStringLiteral("XT");
     f.topIndex = 1;
-    EXPECT_EQ(rank(f).mid(0, 3), (QStringList{"Kranjc", "Novak", "Zupan"}));
-    Dataset& top = dm->A_TOP();
+    const ResultTable top = runRanking(*dm, f);
+    EXPECT_EQ(surnames(top).mid(0, 3), (QStringList{"Kranjc", "Novak", "Zupan"}));
     for (int row = 0; row < top.rowCount(); ++row)
         EXPECT_EQ(top.value(row, QStringLiteral("v")), top.value(row, QStringLiteral("t"))) << row;
     EXPECT_DOUBLE_EQ(top.value(0, QStringLiteral("t")).toDouble(), 61.25);
@@ -214,8 +210,7 @@ TEST(RankingSize, TiesAndMissingValues)
         }
         RankingFilter f;
         f.test = QStringLiteral("SDM");
-        runRanking(*school.dm, f);
-        Dataset& top = school.dm->A_TOP();
+        const ResultTable top = runRanking(*school.dm, f);
         ASSERT_EQ(top.rowCount(), c.rows) << c.name;
         int without = 0;
         double previous = 1e9;
@@ -257,30 +252,27 @@ const char* const Header = "ime\tpriimek\tspol\trazred\toddelek\tleto_meritve\tv
 
 TEST_F(RankingClipboard, ThreeRowsInDisplayOrder)
 {
-    runRanking(*dm, filter);
+    const ResultTable top = runRanking(*dm, filter);
     const QString kranjc = QStringLiteral("Bor\tKranjc\t0\t7\tB\t2004\t9\t58\t\r");
     const QString oneil = QStringLiteral("Ana\tO'Neil\t1\t6\tA\t2004\t8,5\t65\t\r");
     const QString zupan = QStringLiteral("Cene\tZupan\t0\t6\tA\t2004\t\t\t\r");
-    EXPECT_EQ(copyRanking(*dm), QLatin1String(Header) + kranjc + oneil + zupan + QChar(13));
+    EXPECT_EQ(copyRanking(prompter, &top), QLatin1String(Header) + kranjc + oneil + zupan + QChar(13));
 
-    Dataset& top = dm->A_TOP();
-    top.setSort(QStringLiteral("priimek desc"));
-    top.last();
-    EXPECT_EQ(copyRanking(*dm), QLatin1String(Header) + zupan + oneil + kranjc + QChar(13));
-    EXPECT_EQ(top.currentRow(), 0);
+    const ResultTable bySurname = top.sorted(QStringLiteral("priimek desc"));
+    EXPECT_EQ(copyRanking(prompter, &bySurname), QLatin1String(Header) + zupan + oneil + kranjc + QChar(13));
 }
 
 TEST_F(RankingClipboard, EmptyResultIsTheHeaderAndOneMoreLine)
 {
     filter.yearTicked = true;
     filter.year = 1999;
-    runRanking(*dm, filter);
-    EXPECT_EQ(copyRanking(*dm).toUtf8(), QByteArray(Header) + '\r');
+    const ResultTable top = runRanking(*dm, filter);
+    EXPECT_EQ(copyRanking(prompter, &top).toUtf8(), QByteArray(Header) + '\r');
 }
 
 TEST_F(RankingClipboard, BeforeTheFirstRankingTellsTheUser)
 {
     prompter.expectMessage(QStringLiteral("Seznam še ni prikazan. Najprej kliknite »Prikaži«."));
-    EXPECT_THROW(copyRanking(*dm), SilentAbort);
+    EXPECT_THROW(copyRanking(prompter, nullptr), SilentAbort);
     EXPECT_TRUE(prompter.done());
 }

@@ -81,7 +81,7 @@ struct Charts
         drawAnalysisCharts(main, xt, analysis.chart, readEvaluationBands(dm.A_VREDNOTENJE()));
         main.replot(QCustomPlot::rpImmediateRefresh);
         xt.replot(QCustomPlot::rpImmediateRefresh);
-        return recordAnalysisReport(dm, main, xt, notes);
+        return recordAnalysisReport(dm, analysis.A_PVRE, main, xt, notes);
     }
 };
 
@@ -92,9 +92,9 @@ void print(ReportOutput& output, const ChartedReport& report)
 
 // The analysis table: the year and the 23 values of each row, as the grid
 // and the report show them.
-void writeCsv(TDM& dm, const QString& path)
+void writeCsv(TDM& dm, const ResultTable& rows, const QString& path)
 {
-    const ReportData data = reportDataFrom(dm, false);
+    const ReportData data = reportDataFrom(dm, rows, false);
     QString text = QStringLiteral("LETO_MERITVE");
     for (const char* column : ReportValueColumns)
         text += QLatin1Char(';') + QString::fromLatin1(column);
@@ -117,7 +117,7 @@ void writeCsv(TDM& dm, const QString& path)
     printOut(QStringLiteral("Zapisana tabela %1: vrstic %2").arg(native(path)).arg(data.rows.size()));
 }
 
-QString pupilText(const Dataset& pupils, int row)
+QString pupilText(const ResultTable& pupils, int row)
 {
     const QDate born =
         QDate::fromString(pupils.value(row, QStringLiteral("ROJSTVO")).toString().left(10), Qt::ISODate);
@@ -162,8 +162,7 @@ void choosePupil(TDM& dm, const PupilChoice& choice, AnalysisSelection& selectio
     search.imeU = choice.name;
     if (choice.born)
         search.letnikU = choice.born->year();
-    FindPupils(dm, search);
-    Dataset& pupils = dm.A_PUCENCI();
+    const ResultTable pupils = FindPupils(dm, search).A_PUCENCI;
     QList<int> rows;
     for (int row = 0; row < pupils.rowCount(); ++row) {
         if (choice.id && pupils.value(row, QStringLiteral("ID_UCENEC")).toInt() != *choice.id)
@@ -181,8 +180,7 @@ void choosePupil(TDM& dm, const PupilChoice& choice, AnalysisSelection& selectio
             list += QStringLiteral("\n  ") + pupilText(pupils, row);
         throw AppError(QStringLiteral("Izbiri ustreza več učencev; izberite enega z --pupil-id:") + list);
     }
-    pupils.moveTo(rows.front());
-    takeChosenPupil(selection, pupils);
+    takeChosenPupil(selection, &pupils, rows.front());
 }
 
 AnalysisSelection selectionFrom(const Arguments& args, AnalysisKind kind)
@@ -267,9 +265,10 @@ int report(const QStringList& argList)
     if (pupil)
         choosePupil(*dm, *pupil, selection);
     const AnalysisResult analysis = BuildAnalysis(*dm, selection);
-    printOut(
-        QStringLiteral("Pregled: %1; let z rezultati: %2").arg(analysis.title).arg(dm->A_PVRE().rowCount()));
-    if (dm->A_PVRE().isEmpty())
+    printOut(QStringLiteral("Pregled: %1; let z rezultati: %2")
+                 .arg(analysis.title)
+                 .arg(analysis.A_PVRE.rowCount()));
+    if (analysis.A_PVRE.isEmpty())
         printErr(QStringLiteral("Opozorilo: v izbranem obdobju ni rezultatov; poročilo nima nobenega leta."));
     if (!pdf.isEmpty()) {
         Charts charts(args.has(QStringLiteral("notes")));
@@ -281,7 +280,7 @@ int report(const QStringList& argList)
         printOut(QStringLiteral("Zapisano poročilo %1").arg(native(output.pdfFile())));
     }
     if (!csv.isEmpty())
-        writeCsv(*dm, csv);
+        writeCsv(*dm, analysis.A_PVRE, csv);
     return ExitOk;
 }
 
@@ -315,8 +314,7 @@ int reportAll(const QStringList& argList)
 
     CliPrompter prompter;
     const std::unique_ptr<TDM> dm = openDatabase(args, prompter);
-    FindPupils(*dm, s);
-    Dataset& pupils = dm->A_PUCENCI();
+    const ResultTable pupils = FindPupils(*dm, s).A_PUCENCI;
     if (pupils.isEmpty())
         throw AppError(QString::fromUtf8(NoPupilFoundMessage));
 
@@ -324,8 +322,8 @@ int reportAll(const QStringList& argList)
     ReportOutput output(prompter);
     openPdf(output, prompter, pdf, QStringLiteral("Tiskanje analiz učencev"));
     try {
-        for (pupils.first(); !pupils.eof(); pupils.next()) {
-            takeChosenPupil(s, pupils);
+        for (int row = 0; row < pupils.rowCount(); ++row) {
+            takeChosenPupil(s, &pupils, row);
             const AnalysisResult analysis = BuildAnalysis(*dm, s);
             printErr(analysis.title);
             print(output, charts.report(*dm, analysis));

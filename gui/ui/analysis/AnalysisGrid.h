@@ -3,7 +3,7 @@
 // delegate that keeps text readable on dark year colours.
 #pragma once
 
-#include "ui/widgets/DatasetTableModel.h"
+#include "ui/widgets/GridModel.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

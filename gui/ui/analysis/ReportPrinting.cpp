@@ -43,7 +43,8 @@ std::unique_ptr<TR_IZPIS1> AnalysisReportPrinter::makeReport() const
     if (!mainChart || !xtChart)
         throw AppError(QStringLiteral("Pregled nima grafov za tiskanje."));
     const bool notes = printNotes && printNotes();
-    return std::make_unique<TR_IZPIS1>(recordAnalysisReport(m_dm, *mainChart, *xtChart, notes));
+    const ResultTable rows = analysisRows ? analysisRows() : ResultTable();
+    return std::make_unique<TR_IZPIS1>(recordAnalysisReport(m_dm, rows, *mainChart, *xtChart, notes));
 }
 
 void AnalysisReportPrinter::printAnalysis(bool preview)

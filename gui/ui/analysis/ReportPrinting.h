@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/ReportOutput.h"
+#include "core/ResultTable.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     std::function<bool()> printNotes;
     std::function<bool()> printerInstalled = anyPrinterInstalled;
     QWidget* parentWindow = nullptr;
+    // The yearly rows (A_PVRE) of the analysis the charts show; none when unset.
+    std::function<ResultTable()> analysisRows;
 
     // Writes the chart pictures and prints the current analysis: through the
     // preview, or directly.

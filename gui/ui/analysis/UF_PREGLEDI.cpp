@@ -8,6 +8,7 @@
 #include "ui/analysis/UF_UREDIGRAF.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/core/Help.h"
+#include "ui/widgets/ResultTableModel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -105,9 +106,9 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     wwDBGrid1->setHorizontalHeader(header);
     styleGrid(wwDBGrid1);
     wwDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_gridModel = new DatasetTableModel(dm.A_PVRE(), analysisGridColumns(), this);
+    m_gridModel = new ResultTableModel(analysisGridColumns(), this);
     m_gridModel->cellColour = [this](int row, const QString& field) -> std::optional<QColor> {
-        const QVariant year = m_dm.A_PVRE().value(row, QStringLiteral("LETO_MERITVE"));
+        const QVariant year = m_analysis.A_PVRE.value(row, QStringLiteral("LETO_MERITVE"));
         return gridCellColour(m_analysis.chart, field,
                               year.isNull() ? QString() : QString::number(year.toInt()));
     };
@@ -138,7 +139,7 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
         " border-right: 1px solid #c8c8f0; }"));
     wwDBGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wwDBGrid3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_referenceModel = new DatasetTableModel(dm.A_REFERENCE(), referenceGridColumns(), this);
+    m_referenceModel = new ResultTableModel(referenceGridColumns(), this);
     wwDBGrid3->setModel(m_referenceModel);
     refLayout->addWidget(wwDBGrid3, 1);
     pReferencne->setFixedHeight(wwDBGrid3->horizontalHeader()->sizeHint().height() +
@@ -153,7 +154,6 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     connect(fcImageBtn2, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::fcImageBtn2Click));
     connect(sbOdpri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbOdpriClick));
     connect(sbZapri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbZapriClick));
-    connect(&dm.A_PVRE(), &Dataset::rowsReset, this, [this] { fitGridHeight(); });
 }
 
 TF_PREGLEDI::~TF_PREGLEDI() = default;
@@ -195,6 +195,8 @@ void TF_PREGLEDI::FormShow()
 void TF_PREGLEDI::showAnalysis(const AnalysisResult& result)
 {
     m_analysis = result;
+    m_gridModel->setTable(m_analysis.A_PVRE);
+    m_referenceModel->setTable(m_analysis.A_REFERENCE);
     drawAnalysisCharts(*DBChart, *DBChartX, m_analysis.chart, readEvaluationBands(m_dm.A_VREDNOTENJE()));
     pReferencne->setVisible(m_analysis.chart.showReferences);
     applyGridWidths(screenWidth());
@@ -248,7 +250,7 @@ void TF_PREGLEDI::fitGridHeight()
     const int headerHeight = wwDBGrid1->horizontalHeader()->sizeHint().height();
     const int scroll =
         wwDBGrid1->horizontalScrollBar()->isVisible() ? wwDBGrid1->horizontalScrollBar()->height() : 0;
-    const int wanted = headerHeight + std::max(1, m_dm.A_PVRE().rowCount()) * rowHeight + scroll + 4;
+    const int wanted = headerHeight + std::max(1, m_analysis.A_PVRE.rowCount()) * rowHeight + scroll + 4;
     wwDBGrid1->setFixedHeight(std::clamp(wanted, 127, std::max(127, height() / 3)));
 }
 

@@ -16,7 +16,7 @@ class QFrame;
 namespace gibomer {
 
 class TDM;
-class DatasetTableModel;
+class ResultTableModel;
 class TF_PREGLEDI_IZBIRA;
 class TF_UREDIGRAF;
 
@@ -74,8 +74,8 @@ private:
     TF_PREGLEDI_IZBIRA* m_selection = nullptr;
     TF_UREDIGRAF* m_settings = nullptr;
     std::function<void()> m_printHandler;
-    DatasetTableModel* m_gridModel = nullptr;
-    DatasetTableModel* m_referenceModel = nullptr;
+    ResultTableModel* m_gridModel = nullptr;
+    ResultTableModel* m_referenceModel = nullptr;
     AnalysisResult m_analysis;
 };
 

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "ui/analysis/UF_PREGLEDI.h"
 #include "ui/core/GibomerApplication.h"
-#include "ui/widgets/DatasetTableModel.h"
+#include "ui/widgets/ResultTableModel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -276,13 +276,12 @@ QWidget* TF_PREGLEDI_IZBIRA::buildFoundPupilsPage()
     wwDBGrid1->verticalHeader()->hide();
     wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
-    m_pupilModel = new DatasetTableModel(m_dm.A_PUCENCI(),
-                                         {{QStringLiteral("ID_UCENEC"), QStringLiteral("ID"), 5},
-                                          {QStringLiteral("PRIIMEK"), QStringLiteral("PRIIMEK"), 13},
-                                          {QStringLiteral("IME"), QStringLiteral("IME"), 10},
-                                          {QStringLiteral("ROJSTVO"), QStringLiteral("ROJSTVO"), 9, -1, true},
-                                          {QStringLiteral("SPOL"), QStringLiteral("SPOL"), 6}},
-                                         this);
+    m_pupilModel = new ResultTableModel({{QStringLiteral("ID_UCENEC"), QStringLiteral("ID"), 5},
+                                         {QStringLiteral("PRIIMEK"), QStringLiteral("PRIIMEK"), 13},
+                                         {QStringLiteral("IME"), QStringLiteral("IME"), 10},
+                                         {QStringLiteral("ROJSTVO"), QStringLiteral("ROJSTVO"), 9, -1, true},
+                                         {QStringLiteral("SPOL"), QStringLiteral("SPOL"), 6}},
+                                        this);
     m_pupilModel->attachTo(wwDBGrid1);
     v->addWidget(wwDBGrid1, 1);
     auto* buttons = new QHBoxLayout;
@@ -495,7 +494,7 @@ AnalysisSelection TF_PREGLEDI_IZBIRA::selection() const
     s.letoDoC = seLEtoDoC->value();
     s.spolC = rgSpolC->checkedId();
     s.ostaniNaVrhu = cbOstani->isChecked();
-    takeChosenPupil(s, m_dm.A_PUCENCI());
+    takeChosenPupil(s, foundPupils(), currentPupilRow());
     return s;
 }
 
@@ -514,7 +513,8 @@ void TF_PREGLEDI_IZBIRA::BuildAnalysis()
 
 void TF_PREGLEDI_IZBIRA::fcImageBtn8Click()
 {
-    FindPupils(m_dm, selection());
+    m_pupilModel->setTable(FindPupils(m_dm, selection()).A_PUCENCI);
+    m_searched = true;
     PageControl2->setCurrentWidget(tsU2);
     m_subPageChosen = true;
 }
@@ -526,10 +526,28 @@ void TF_PREGLEDI_IZBIRA::fcImageBtn3Click()
 
 void TF_PREGLEDI_IZBIRA::wwDBGrid1TitleButtonClick(const QString& field)
 {
-    Dataset& pupils = m_dm.A_PUCENCI();
-    if (field.isEmpty() || !pupils.isOpen())
+    if (field.isEmpty() || !m_searched)
         return;
-    pupils.setSort(toggledSort(pupils.sort(), field));
+    m_pupilModel->setSort(toggledSort(m_pupilModel->sort(), field));
+}
+
+const ResultTable* TF_PREGLEDI_IZBIRA::foundPupils() const
+{
+    return m_searched ? &m_pupilModel->table() : nullptr;
+}
+
+int TF_PREGLEDI_IZBIRA::currentPupilRow() const
+{
+    const QModelIndex current = wwDBGrid1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TF_PREGLEDI_IZBIRA::choosePupil(int row)
+{
+    if (row < 0 || row >= m_pupilModel->rowCount())
+        return;
+    wwDBGrid1->selectionModel()->setCurrentIndex(
+        m_pupilModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TF_PREGLEDI_IZBIRA::sbPregledClick()
@@ -547,9 +565,7 @@ void TF_PREGLEDI_IZBIRA::sbNAtisniClick()
 {
     if (!m_showBatchPrint)
         return;
-    Dataset& pupils = m_dm.A_PUCENCI();
-    if (pupils.isOpen())
-        pupils.first();
+    choosePupil(0);
     cbOstani->setChecked(true); // the window stays open during and after the run
     m_view.PreviewReport = false;
     struct RestorePreview

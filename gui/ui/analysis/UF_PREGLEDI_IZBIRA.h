@@ -21,7 +21,7 @@ namespace gibomer {
 
 class TDM;
 class TF_PREGLEDI;
-class DatasetTableModel;
+class ResultTableModel;
 
 // A spin box that may be left empty: the value below the range stands for empty.
 class OptionalSpinBox : public QSpinBox
@@ -65,6 +65,14 @@ public:
     void sbPregledClick();
     void sbNAtisniClick(); // "Natisni vse"
     void sbZapriClick();
+
+    // The found pupils (A_PUCENCI) as the grid shows them, sorted; null
+    // before the first search.
+    const ResultTable* foundPupils() const;
+    // The row of the chosen pupil in foundPupils(); -1 for none.
+    int currentPupilRow() const;
+    // Makes that row of the found pupils the chosen pupil.
+    void choosePupil(int row);
 
     // The batch print of every found pupil; "Natisni vse" is disabled while there is none.
     void setShowBatchPrint(std::function<void()> handler);
@@ -115,7 +123,8 @@ private:
 
     TDM& m_dm;
     TF_PREGLEDI& m_view;
-    DatasetTableModel* m_pupilModel = nullptr;
+    ResultTableModel* m_pupilModel = nullptr;
+    bool m_searched = false;
     std::function<void()> m_showBatchPrint;
     bool m_subPageChosen = false;
 };

@@ -1,7 +1,6 @@
 #include "ui/analysis/UF_PREGLEDI_IZTIS.h"
 
-#include "core/DataModule.h"
-#include "core/Dataset.h"
+#include "core/ResultTable.h"
 #include "ui/analysis/QR_IZPIS1.h"
 #include "ui/analysis/ReportPrinting.h"
 #include "ui/core/GibomerApplication.h"
@@ -140,9 +139,11 @@ void TF_PREGLEDI_IZTIS::FormActivate()
     } running{*this};
 
     tag = 0;
-    Dataset& pupils = m_printer.dm().A_PUCENCI();
-    if (!pupils.isOpen() || pupils.eof())
+    const ResultTable* found = foundPupils ? foundPupils() : nullptr;
+    if (!found || found->isEmpty())
         return;
+    // The pupils as they were when the batch began, whatever the selection does meanwhile.
+    const ResultTable pupils = *found;
 
     // One output for the whole batch: one printer job, or one PDF file asked
     // for once, one report after another.
@@ -152,21 +153,20 @@ void TF_PREGLEDI_IZTIS::FormActivate()
         return;
     }
     try {
-        while (!pupils.eof() && tag == 0) {
+        for (int row = 0; row < pupils.rowCount() && tag == 0; ++row) {
             letEventsThrough();
-            lUcenec->setText(pupils.field(QStringLiteral("PRIIMEK")).toString() + QLatin1Char(' ') +
-                             pupils.field(QStringLiteral("IME")).toString());
+            lUcenec->setText(pupils.value(row, QStringLiteral("PRIIMEK")).toString() + QLatin1Char(' ') +
+                             pupils.value(row, QStringLiteral("IME")).toString());
             lUcenec->repaint();
             repaint();
             letEventsThrough();
             if (buildAnalysis)
-                buildAnalysis();
+                buildAnalysis(row);
             if (m_printer.mainChart)
                 m_printer.mainChart->replot(QCustomPlot::rpImmediateRefresh);
             letEventsThrough();
             m_printer.makeReport()->Print(output);
             letEventsThrough();
-            pupils.next();
         }
     } catch (...) {
         // What was printed stays: the document is ended before the error shows.

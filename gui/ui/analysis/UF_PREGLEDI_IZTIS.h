@@ -11,6 +11,7 @@ class QPushButton;
 namespace gibomer {
 
 class AnalysisReportPrinter;
+class ResultTable;
 
 class TF_PREGLEDI_IZTIS : public QDialog
 {
@@ -18,8 +19,11 @@ class TF_PREGLEDI_IZTIS : public QDialog
 public:
     explicit TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* parent = nullptr);
 
-    // Builds the analysis of the current row of A_PUCENCI into the charts.
-    std::function<void()> buildAnalysis;
+    // The found pupils in the order the selection shows them (A_PUCENCI);
+    // null or empty leaves nothing to print.
+    std::function<const ResultTable*()> foundPupils;
+    // Builds the analysis of the pupil in that row into the charts.
+    std::function<void(int row)> buildAnalysis;
 
     // The batch loop; runs once per showing of the window.
     void FormActivate();

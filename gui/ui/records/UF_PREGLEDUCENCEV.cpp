@@ -2,7 +2,7 @@
 
 #include "core/DataModule.h"
 #include "ui/core/GibomerApplication.h"
-#include "ui/widgets/DatasetTableModel.h"
+#include "ui/widgets/ResultTableModel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,16 +88,15 @@ TF_PREGLEDUCENCEV::TF_PREGLEDUCENCEV(TDM& dm, QWidget* parent) : QDialog(parent)
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_model = new DatasetTableModel(m_dm.A_TOP(),
-                                    {{QStringLiteral("priimek"), QStringLiteral("priimek"), 23},
-                                     {QStringLiteral("ime"), QStringLiteral("ime"), 18},
-                                     {QStringLiteral("spol"), QStringLiteral("spol"), 6},
-                                     {QStringLiteral("razred"), QStringLiteral("razred"), 5},
-                                     {QStringLiteral("oddelek"), QStringLiteral("oddelek"), 6},
-                                     {QStringLiteral("leto_meritve"), QStringLiteral("leto"), 4},
-                                     {QStringLiteral("v"), QStringLiteral("Vrednost"), 7},
-                                     {QStringLiteral("t"), QStringLiteral("T vred."), 10}},
-                                    this);
+    m_model = new ResultTableModel({{QStringLiteral("priimek"), QStringLiteral("priimek"), 23},
+                                    {QStringLiteral("ime"), QStringLiteral("ime"), 18},
+                                    {QStringLiteral("spol"), QStringLiteral("spol"), 6},
+                                    {QStringLiteral("razred"), QStringLiteral("razred"), 5},
+                                    {QStringLiteral("oddelek"), QStringLiteral("oddelek"), 6},
+                                    {QStringLiteral("leto_meritve"), QStringLiteral("leto"), 4},
+                                    {QStringLiteral("v"), QStringLiteral("Vrednost"), 7},
+                                    {QStringLiteral("t"), QStringLiteral("T vred."), 10}},
+                                   this);
     m_model->attachTo(m_grid);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         runReported([&] { wwDBGrid1TitleButtonClick(m_model->columns().at(section).field); });
@@ -216,20 +215,29 @@ RankingFilter TF_PREGLEDUCENCEV::filter() const
     return f;
 }
 
+const ResultTable* TF_PREGLEDUCENCEV::shownRanking() const
+{
+    return m_shown ? &m_model->table() : nullptr;
+}
+
 void TF_PREGLEDUCENCEV::sbPrikaziClick()
 {
-    runRanking(m_dm, filter());
+    // A title sort chosen earlier stays.
+    m_model->setTable(runRanking(m_dm, filter()));
+    m_shown = true;
 }
 
 void TF_PREGLEDUCENCEV::sbKopirajClick()
 {
-    QGuiApplication::clipboard()->setText(copyRanking(m_dm));
+    QGuiApplication::clipboard()->setText(copyRanking(m_dm.prompter(), shownRanking()));
+    // Copying walks the list from its first row, and leaves the grid there.
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
 void TF_PREGLEDUCENCEV::wwDBGrid1TitleButtonClick(const QString& field)
 {
-    Dataset& top = m_dm.A_TOP();
-    top.setSort(titleClickSort(top.sort(), field));
+    m_model->setSort(titleClickSort(m_model->sort(), field));
 }
 
 } // namespace gibomer

@@ -15,7 +15,7 @@ class QTableView;
 
 namespace gibomer {
 
-class DatasetTableModel;
+class ResultTableModel;
 class TDM;
 
 class TF_PREGLEDUCENCEV : public QDialog
@@ -43,7 +43,10 @@ public:
     QCheckBox* cbLeto() const { return m_cbLeto; }
     QSpinBox* seLeto() const { return m_seLeto; }
     QTableView* wwDBGrid1() const { return m_grid; }
-    DatasetTableModel* gridModel() const { return m_model; }
+    ResultTableModel* gridModel() const { return m_model; }
+    // The ranking as shown (A_TOP), sorted by the last title click; null
+    // before "Prikaži".
+    const ResultTable* shownRanking() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,7 +63,8 @@ private:
     QCheckBox* m_cbLeto = nullptr;
     QSpinBox* m_seLeto = nullptr;
     QTableView* m_grid = nullptr;
-    DatasetTableModel* m_model = nullptr;
+    ResultTableModel* m_model = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace gibomer
