@@ -120,7 +120,7 @@ PupilSearch FindPupils(TDM& dm, const AnalysisSelection& s)
                       QStringLiteral("LEFT JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV")};
     if (!where.isEmpty())
         lines << QStringLiteral("WHERE ") + where.sql;
-    lines << QStringLiteral("ORDER BY u.PRIIMEK,u.IME");
+    lines << QStringLiteral("ORDER BY u.PRIIMEK COLLATE SLOVENSKO,u.IME COLLATE SLOVENSKO");
     PupilSearch search;
     search.statement = lines.join(QLatin1Char('\n'));
     search.A_PUCENCI = ResultTable::query(dm.db(), search.statement, where.params);

@@ -11,10 +11,17 @@ namespace gibomer {
 
 namespace {
 
+QCollator makeCollator()
+{
+    QCollator collator{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 const QCollator& collator()
 {
     // One per thread: a collator may keep state between comparisons.
-    thread_local const QCollator slovenian{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+    thread_local const QCollator slovenian = makeCollator();
     return slovenian;
 }
 
@@ -28,9 +35,7 @@ int compareUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
 
 int compareSlovenian(const QString& a, const QString& b)
 {
-    const int order = collator().compare(a, b);
-    // Texts that the collation holds equal keep a fixed order.
-    return order != 0 ? order : QString::compare(a, b);
+    return collator().compare(a, b);
 }
 
 void registerSlovenianCollation(const QSqlDatabase& db)

@@ -8,7 +8,10 @@
 
 namespace gibomer {
 
-// Negative, zero or positive as a comes before, with or after b.
+// Negative, zero or positive as a comes before, with or after b. Letter case
+// makes no difference ("Cerar" = "CERAR"), so that in a list by surname and
+// first name the first name decides between CERAR ANA and Cerar Jan, and a
+// stable sort by one column keeps the order of the others.
 int compareSlovenian(const QString& a, const QString& b);
 
 // The collation name that the program's statements use in ORDER BY

@@ -403,7 +403,7 @@ QList<PupilCandidate> pupilCandidates(TDM& dm, const QString& priimek, const QSt
     } else {
         lines << QStringLiteral(" WHERE (u.PRIIMEK_KLJUC=:p1)and(u.IME_KLJUC=:p2)");
     }
-    lines << QStringLiteral("ORDER BY u.PRIIMEK,u.ID_UCENEC,m.LETO_MERITVE");
+    lines << QStringLiteral("ORDER BY u.PRIIMEK COLLATE SLOVENSKO,u.ID_UCENEC,m.LETO_MERITVE");
     const ResultTable A_NAJDIUC = ResultTable::query(dm.db(), lines.join(QLatin1Char('\n')), params);
     QList<PupilCandidate> list;
     for (int row = 0; row < A_NAJDIUC.rowCount(); ++row) {

@@ -317,7 +317,8 @@ TEST_F(CliImported, BatchHasEveryFoundPupilInSearchOrder)
     const QStringList found = rows(QStringLiteral(
         "SELECT DISTINCT u.IME||' '||u.PRIIMEK, u.PRIIMEK, u.IME FROM T_UCENEC u JOIN T_VREDNOST v ON "
         "v.ID_UCENEC=u.ID_UCENEC JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV "
-        "WHERE m.LETO_MERITVE=2024 AND m.RAZRED=9 AND m.ODDELEK='A' ORDER BY u.PRIIMEK, u.IME"));
+        "WHERE m.LETO_MERITVE=2024 AND m.RAZRED=9 AND m.ODDELEK='A' "
+        "ORDER BY u.PRIIMEK COLLATE SLOVENSKO, u.IME COLLATE SLOVENSKO"));
     ASSERT_GT(found.size(), 2);
     const QString pdf = file(QStringLiteral("9a.pdf"));
     const CliRun run =

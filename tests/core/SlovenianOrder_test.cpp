@@ -1,5 +1,6 @@
 // Slovenian alphabetical order, the same in memory, in a statement's ORDER BY
 // and in a dataset's title-click sort.
+#include "analysis/AnalysisSelection.h"
 #include "core/Dataset.h"
 #include "core/SlovenianOrder.h"
 #include "exchange/Export.h"
@@ -16,12 +17,11 @@ using namespace gibomer::test;
 namespace {
 
 // Č after C and before Ć, Dž after D and before Đ, Š after S, Ž after Z;
-// lj is l and j; capitals and small letters together.
+// lj is l and j.
 const QStringList Ordered = {
-    QStringLiteral("cerar"),  QStringLiteral("Cerar"),  QStringLiteral("Čeh"),    QStringLiteral("ČEH"),
-    QStringLiteral("Ćosić"),  QStringLiteral("Dolenc"), QStringLiteral("Džafić"), QStringLiteral("Đurić"),
-    QStringLiteral("Ljubič"), QStringLiteral("Lužar"),  QStringLiteral("Sever"),  QStringLiteral("šuštar"),
-    QStringLiteral("Šuštar"), QStringLiteral("Zupan"),  QStringLiteral("Žagar"),
+    QStringLiteral("Cerar"),  QStringLiteral("Čeh"),    QStringLiteral("Ćosić"),  QStringLiteral("Dolenc"),
+    QStringLiteral("Džafić"), QStringLiteral("Đurić"),  QStringLiteral("Ljubič"), QStringLiteral("Lužar"),
+    QStringLiteral("Sever"),  QStringLiteral("Šuštar"), QStringLiteral("Zupan"),  QStringLiteral("Žagar"),
 };
 
 QStringList shuffled()
@@ -34,12 +34,16 @@ QStringList shuffled()
 
 } // namespace
 
-TEST(SlovenianOrder, InMemory)
+TEST(SlovenianOrder, InMemoryCapitalsAndSmallLettersTogether)
 {
     QStringList list = shuffled();
     std::sort(list.begin(), list.end(),
               [](const QString& a, const QString& b) { return compareSlovenian(a, b) < 0; });
     EXPECT_EQ(list, Ordered);
+    for (const auto& [a, b] : {std::pair("cerar", "CERAR"), std::pair("šuštar", "ŠUŠTAR"),
+                               std::pair("Džafić", "DŽAFIĆ"), std::pair("čeh", "Čeh")})
+        EXPECT_EQ(compareSlovenian(QString::fromUtf8(a), QString::fromUtf8(b)), 0) << a;
+    EXPECT_LT(compareSlovenian(QStringLiteral("CERAR"), QStringLiteral("čeh")), 0);
 }
 
 TEST(SlovenianOrder, InStatementsAndDatasets)
@@ -69,6 +73,17 @@ TEST(SlovenianOrder, InStatementsAndDatasets)
     }
 }
 
+TEST(SlovenianOrder, SurnamesThatDifferOnlyInCaseLeaveTheOrderToTheFirstName)
+{
+    TestSchool school;
+    school.pupil({.priimek = QStringLiteral("Cerar"), .ime = QStringLiteral("Jan")});
+    school.pupil({.priimek = QStringLiteral("CERAR"), .ime = QStringLiteral("ANA")});
+    school.pupil({.priimek = QStringLiteral("cerar"), .ime = QStringLiteral("Bor")});
+    EXPECT_EQ(school.ids(QStringLiteral("SELECT ID_UCENEC FROM T_UCENEC "
+                                        "ORDER BY PRIIMEK COLLATE SLOVENSKO, IME COLLATE SLOVENSKO")),
+              (QList<int>{2, 3, 1}));
+}
+
 namespace {
 
 const QStringList MixedList = {QStringLiteral("Cerar"),  QStringLiteral("Čeh"),   QStringLiteral("Ćosić"),
@@ -92,7 +107,7 @@ struct MixedSchool : ::testing::Test, TestSchool
             results(pupil({.priimek = surname, .vnos = 1}), group, everyTest(50));
         }
     }
-    static QStringList column(const Dataset& rows, const QString& field)
+    template <typename Rows> static QStringList column(const Rows& rows, const QString& field)
     {
         QStringList values;
         for (int row = 0; row < rows.rowCount(); ++row)
@@ -125,4 +140,19 @@ TEST_F(MixedSchool, EntryListClassChooserAndExportInSlovenianOrder)
     for (int row = 2; row <= MixedList.size() + 1; ++row)
         exported << sheet->cell(row, 4).section(QLatin1Char(' '), 0, 0);
     EXPECT_EQ(folded(exported), folded(MixedList));
+}
+
+TEST_F(MixedSchool, PupilSearchAndRankingInSlovenianOrderAlsoByTitle)
+{
+    // The batch print takes the found pupils in this order too.
+    const ResultTable found = FindPupils(*dm, AnalysisSelection{}).A_PUCENCI;
+    EXPECT_EQ(folded(column(found, QStringLiteral("PRIIMEK"))), folded(MixedList));
+    QStringList reversed = MixedList;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(folded(column(found.sorted(QStringLiteral("PRIIMEK desc")), QStringLiteral("PRIIMEK"))),
+              folded(reversed));
+
+    const ResultTable ranking = runRanking(*dm, RankingFilter{});
+    EXPECT_EQ(folded(column(ranking.sorted(QStringLiteral("priimek")), QStringLiteral("priimek"))),
+              folded(MixedList));
 }
