@@ -156,10 +156,32 @@ std::vector<SheetClass> checkClassSheets(Prompter& prompter, const std::vector<W
     return classes;
 }
 
+namespace {
+
+// A formula without its value would read as an empty cell: a result lost
+// without a word. Only the cells the import reads count.
+void checkComputed(Prompter& prompter, const std::vector<WorkbookSheet>& sheets)
+{
+    for (const WorkbookSheet& sheet : sheets) {
+        for (const auto& [row, column] : sheet.uncomputed()) {
+            if (row < FirstPupilRow || row > LastPupilRow || column > int(ClassWorkbookHeader.size()))
+                continue;
+            abortWithMessage(
+                prompter, QStringLiteral("Na listu '%1' je v celici %2 formula, ki v delovnem zvezku nima "
+                                         "izračunane vrednosti, zato uvoz ni bil izveden. Odprite zvezek v "
+                                         "programu za preglednice, ga shranite in ga uvozite znova.")
+                              .arg(sheet.name(), cellName(row, column)));
+        }
+    }
+}
+
+} // namespace
+
 QStringList stageClassWorkbook(Prompter& prompter, const std::vector<WorkbookSheet>& sheets,
                                const ClassWorkbookDefaults& defaults, StagingTable& staging)
 {
     const std::vector<SheetClass> classes = checkClassSheets(prompter, sheets);
+    checkComputed(prompter, sheets);
     staging.clear();
     QStringList cutSheets;
     for (size_t i = 0; i < sheets.size(); ++i) {

@@ -55,7 +55,9 @@ struct ClassWorkbookDefaults
 };
 
 // Empties the staging table and stages the pupils of rows 2..49 of every
-// sheet. Returns the names of the sheets that have pupils past row 49 (not read).
+// sheet. Returns the names of the sheets that have pupils past row 49 (not
+// read). A formula without its computed value among the cells read shows a
+// message naming its sheet and cell and aborts with nothing staged.
 QStringList stageClassWorkbook(Prompter& prompter, const std::vector<WorkbookSheet>& sheets,
                                const ClassWorkbookDefaults& defaults, StagingTable& staging);
 

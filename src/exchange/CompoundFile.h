@@ -10,6 +10,10 @@
 namespace gibomer::workbook {
 
 // Little-endian numbers of a binary file; 0 past its end.
+inline quint8 u8(const QByteArray& d, qsizetype at)
+{
+    return at >= 0 && at < d.size() ? quint8(d[at]) : 0;
+}
 inline quint16 u16(const QByteArray& d, qsizetype at)
 {
     if (at < 0 || at + 2 > d.size())

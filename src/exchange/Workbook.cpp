@@ -33,6 +33,14 @@ void WorkbookSheet::forEachCell(const std::function<void(int, int, const QString
         visit(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
 }
 
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
 QString numberCellText(double value)
 {
     if (!std::isfinite(value))
@@ -112,6 +120,16 @@ std::optional<double> serialFromIsoText(const QString& text)
 
 } // namespace workbook
 
+namespace {
+
+std::vector<WorkbookSheet> withoutDrawingSheets(std::vector<WorkbookSheet> sheets)
+{
+    std::erase_if(sheets, [](const WorkbookSheet& s) { return s.lastRow() == 0 && s.holdsDrawing(); });
+    return sheets;
+}
+
+} // namespace
+
 std::vector<WorkbookSheet> readWorkbook(const QString& path)
 {
     QFile file(path);
@@ -122,7 +140,7 @@ std::vector<WorkbookSheet> readWorkbook(const QString& path)
     static const QByteArray oleMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (head.startsWith(zipMagic)) {
         file.close();
-        return workbook::readXlsx(path);
+        return withoutDrawingSheets(workbook::readXlsx(path));
     }
     if (head == oleMagic) {
         // A password-protected .xlsx is a compound file whose payload is the
@@ -133,7 +151,7 @@ std::vector<WorkbookSheet> readWorkbook(const QString& path)
         const QByteArray utf16(reinterpret_cast<const char*>(marker.utf16()), marker.size() * 2);
         if (all.contains(utf16))
             throw WorkbookError(workbook::passwordMessage(path));
-        return workbook::readXls(path);
+        return withoutDrawingSheets(workbook::readXls(path));
     }
     throw WorkbookError(workbook::notWorkbookMessage(path));
 }

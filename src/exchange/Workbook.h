@@ -37,16 +37,32 @@ public:
     // Visits the non-empty cells in no particular order.
     void forEachCell(const std::function<void(int row, int column, const QString& text)>& visit) const;
 
+    // Formula cells that the file holds without a computed value (some
+    // programs write formulas and leave the computing to the spreadsheet);
+    // they read as empty.
+    void markUncomputed(int row, int column) { m_uncomputed.emplace_back(row, column); }
+    const std::vector<std::pair<int, int>>& uncomputed() const { return m_uncomputed; }
+    // The sheet holds a chart, a picture or another drawn object.
+    void setHoldsDrawing() { m_holdsDrawing = true; }
+    bool holdsDrawing() const { return m_holdsDrawing; }
+
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
     QString m_name;
     QHash<quint64, QString> m_cells;
     int m_lastRow = 0;
+    std::vector<std::pair<int, int>> m_uncomputed;
+    bool m_holdsDrawing = false;
 };
 
-// The sheets in the workbook's order. The format is told by the content,
-// not by the file's name. Throws WorkbookError.
+// A cell's name as the spreadsheet shows it: row 6, column 6 is "F6".
+QString cellName(int row, int column);
+
+// The worksheets in the workbook's order. Chart sheets are left out, and so
+// is a worksheet that holds a chart or picture and no cells, as a spreadsheet
+// program makes when a chart is moved to a sheet of its own. The format is
+// told by the content, not by the file's name. Throws WorkbookError.
 std::vector<WorkbookSheet> readWorkbook(const QString& path);
 
 // Writes an .xlsx with the sheets in the given order, every cell as text.

@@ -11,15 +11,12 @@ namespace gibomer::workbook {
 std::vector<WorkbookSheet> readXlsx(const QString& path);
 std::vector<WorkbookSheet> readXls(const QString& path);
 
-// The cached result of a formula cell of an .xls, by sheet name.
-struct FormulaCell
-{
-    QString sheet;
-    int row = 0, column = 0; // from 1
-    QString text;
-};
-// Empty when the file is not a compound file with a workbook stream.
-std::vector<FormulaCell> readXlsFormulas(const QByteArray& file);
+// The worksheets of an .xls BIFF8 workbook stream (since 1997); nullopt
+// for a stream of an older format. Throws WorkbookError.
+std::optional<std::vector<WorkbookSheet>> readBiff8(const QByteArray& workbookStream, const QString& path);
+// The type of every sheet in a workbook stream's sheet list, in its order:
+// 0 a worksheet, 2 a chart sheet, others macro and module sheets.
+std::vector<quint8> sheetTypes(const QByteArray& workbookStream);
 
 // Messages shared by the readers.
 QString notWorkbookMessage(const QString& path);

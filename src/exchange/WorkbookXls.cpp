@@ -1,11 +1,11 @@
-// Reading legacy .xls workbooks. The library gives dates as ISO text; they are
-// turned back into day serials so that both formats read a cell alike. It
-// skips formula cells, whose cached results are read on their own.
+// Reading legacy .xls workbooks: BIFF8 workbooks (since 1997) by their records
+// (WorkbookBiff8.cpp), older ones with the library. The library gives dates as
+// ISO text; they are turned back into day serials so that both formats read a
+// cell alike.
 #include "exchange/CompoundFile.h"
 #include "exchange/WorkbookFormats.h"
 
 #include <QFile>
-#include <QHash>
 #include <freexl.h>
 
 namespace gibomer::workbook {
@@ -66,8 +66,16 @@ std::vector<WorkbookSheet> readXls(const QString& path)
     file.close();
     // The library follows the file's chains of sectors as the file counts
     // them, and a chain that loops would keep it reading for ever.
-    if (const QString problem = CompoundFile(bytes).problem(); !problem.isEmpty())
+    const CompoundFile compound(bytes);
+    if (const QString problem = compound.problem(); !problem.isEmpty())
         throw WorkbookError(damagedMessage(path), problem);
+    // The library refuses a workbook that holds a chart, and lists chart
+    // sheets as worksheets: BIFF8 records are read here.
+    const QByteArray workbookStream = compound.stream(QStringLiteral("Workbook"));
+    if (!workbookStream.isEmpty()) {
+        if (auto sheets = readBiff8(workbookStream, path))
+            return std::move(*sheets);
+    }
 
     XlsHandle handle;
     const int opened = freexl_open(QFile::encodeName(path).constData(), handle.out());
@@ -105,14 +113,16 @@ std::vector<WorkbookSheet> readXls(const QString& path)
         sheets.push_back(std::move(sheet));
     }
 
-    QHash<QString, std::vector<WorkbookSheet*>> byName;
-    for (WorkbookSheet& sheet : sheets)
-        byName[sheet.name()].push_back(&sheet);
-    for (const FormulaCell& formula : readXlsFormulas(bytes)) {
-        for (WorkbookSheet* sheet : byName.value(formula.sheet)) {
-            if (sheet->cell(formula.row, formula.column).isEmpty())
-                sheet->setCell(formula.row, formula.column, formula.text);
+    // Only worksheets, when the sheet list can be matched with the library's.
+    const QByteArray older = compound.stream(QStringLiteral("Book"));
+    const std::vector<quint8> types = sheetTypes(older.isEmpty() ? workbookStream : older);
+    if (types.size() == sheets.size()) {
+        std::vector<WorkbookSheet> worksheets;
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            if (types[i] == 0)
+                worksheets.push_back(std::move(sheets[i]));
         }
+        return worksheets;
     }
     return sheets;
 }

@@ -252,7 +252,9 @@ WorkbookSheet readSheet(const Package& package, const QString& name, const QStri
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("row")) {
+        if (xml.name() == QLatin1String("drawing")) {
+            sheet.setHoldsDrawing();
+        } else if (xml.name() == QLatin1String("row")) {
             const auto r = xml.attributes().value(QLatin1String("r"));
             bool ok = false;
             const int n = r.toInt(&ok);
@@ -274,19 +276,26 @@ WorkbookSheet readSheet(const Package& package, const QString& name, const QStri
             row = r;
             column = c;
             QString value, inlineText;
+            bool formula = false, hasValue = false;
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
-                    if (xml.name() == QLatin1String("v"))
+                    if (xml.name() == QLatin1String("v")) {
                         value = xml.readElementText();
-                    else if (xml.name() == QLatin1String("is"))
+                        hasValue = true;
+                    } else if (xml.name() == QLatin1String("is")) {
                         inlineText = readRichText(xml);
-                    else
+                        hasValue = true;
+                    } else {
+                        formula = formula || xml.name() == QLatin1String("f");
                         xml.skipCurrentElement(); // the formula text, extensions
+                    }
                 } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
                     break;
                 }
             }
+            if (formula && !hasValue)
+                sheet.markUncomputed(r, c);
             bool ok = true;
             const QString text = valueText(type, value, inlineText, shared, ok);
             if (!ok)
@@ -352,10 +361,9 @@ std::vector<WorkbookSheet> readXlsx(const QString& path)
         if (!rel)
             throw WorkbookError(damagedMessage(path), QStringLiteral("sheet %1 has no part").arg(entry.name));
         const QString part = resolveTarget(folder, rel->target);
+        // Chart, dialog and macro sheets are not worksheets.
         if (rel->type.endsWith(QLatin1String("/worksheet")))
             sheets.push_back(readSheet(package, entry.name, part, shared));
-        else
-            sheets.emplace_back(entry.name); // a chart or dialog sheet has no cells
     }
     return sheets;
 }

@@ -234,3 +234,38 @@ TEST(CreateClassWorkbook, StopsWithAMessageAndWritesNothing)
     EXPECT_EQ(CreateClassWorkbook(*school.dm), QString());
     EXPECT_TRUE(school.prompter.done());
 }
+
+// A formula that the file holds without its value would read as an empty
+// result; only the cells the import reads stop it.
+TEST(ClassWorkbookStaging, AFormulaWithoutItsValueStopsNamingItsSheetAndCell)
+{
+    struct Case
+    {
+        int row, column;
+        const char* message; // empty: read as usual
+    } cases[] = {
+        {7, 4, "Na listu '5 A' je v celici D7 formula, ki v delovnem zvezku nima izračunane vrednosti"},
+        {49, 16, "Na listu '5 A' je v celici P49 formula"},
+        {1, 6, ""},  // the header row
+        {50, 6, ""}, // past the last pupil row
+        {2, 17, ""}, // right of the results
+    };
+    for (const Case& c : cases) {
+        WorkbookSheet sheet(QStringLiteral("5 A"));
+        sheet.setCell(2, 4, QStringLiteral("Novak Ana"));
+        sheet.markUncomputed(c.row, c.column);
+        ScriptedPrompter prompter;
+        prompter.allowMessages(QString::fromUtf8(c.message));
+        StagingTable staging;
+        staging.insert().setPriimek(QStringLiteral("prej"));
+        if (*c.message) {
+            EXPECT_THROW(stageClassWorkbook(prompter, {sheet}, {}, staging), SilentAbort) << c.message;
+            ASSERT_EQ(staging.size(), 1);
+            EXPECT_EQ(staging.begin()->priimek(), QStringLiteral("prej"));
+        } else {
+            stageClassWorkbook(prompter, {sheet}, {}, staging);
+            EXPECT_EQ(staging.size(), 1);
+            EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.join('\n').toStdString();
+        }
+    }
+}

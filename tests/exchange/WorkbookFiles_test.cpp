@@ -82,13 +82,19 @@ qsizetype fatEntry(const QByteArray& xls, quint32 sector)
     return (qsizetype(fatSector) + 1) * 512 + 4 * sector;
 }
 
-// The stream "Workbook" made to loop from its third sector back to its first.
-QByteArray withLoopingWorkbookChain(QByteArray xls)
+// Where the directory entry of the stream "Workbook" starts.
+qsizetype workbookEntry(const QByteArray& xls)
 {
     const qsizetype directory = (qsizetype(get32(xls, 0x30)) + 1) * 512;
     const QString name = QStringLiteral("Workbook");
     const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
-    const qsizetype entry = xls.indexOf(utf16, directory);
+    return xls.indexOf(utf16, directory);
+}
+
+// The stream "Workbook" made to loop from its third sector back to its first.
+QByteArray withLoopingWorkbookChain(QByteArray xls)
+{
+    const qsizetype entry = workbookEntry(xls);
     const quint32 first = get32(xls, entry + 0x74);
     const quint32 third = get32(xls, fatEntry(xls, get32(xls, fatEntry(xls, first))));
     put32(xls, fatEntry(xls, third), first);
@@ -141,6 +147,55 @@ TEST_P(FixtureWorkbook, SheetsAndCellTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, FixtureWorkbook, ::testing::Values("entry.xlsx", "entry.xls"));
+
+// Saved by the spreadsheet program with a chart, a picture and a comment on
+// the class sheet, and a sheet that holds nothing but a chart.
+class WorkbookWithObjects : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(WorkbookWithObjects, ReadsTheWorksheetAndLeavesOutTheChartSheet)
+{
+    const auto sheets = readWorkbook(fixture(GetParam()));
+    ASSERT_EQ(names(sheets), QStringList({"5 A"}));
+    const WorkbookSheet& s = sheets[0];
+    EXPECT_EQ(s.lastRow(), 4);
+    EXPECT_EQ(s.cell(1, 16), QStringLiteral("600m"));
+    EXPECT_EQ(s.cell(2, 4), QStringLiteral("Novak Ana"));
+    EXPECT_EQ(s.cell(2, 16), QStringLiteral("210")); // the cell with the comment
+    EXPECT_EQ(s.cell(4, 4), QStringLiteral("Košir Žan"));
+    EXPECT_EQ(s.cell(4, 6), QStringLiteral("1480"));
+    EXPECT_TRUE(s.uncomputed().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookWithObjects, ::testing::Values("objects.xlsx", "objects.xls"));
+
+TEST(XlsxReader, ChartSheetsAreLeftOutAndFormulasWithoutAValueAreMarked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chartsheet.xlsx"));
+    QByteArray workbook = WorkbookXml;
+    workbook.replace("</sheets>", R"(<sheet name="Graf" sheetId="2" r:id="rId2"/></sheets>)");
+    QByteArray rels = WorkbookRels;
+    rels.replace(
+        "</Relationships>",
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/></Relationships>)");
+    // A program that writes formulas leaves the computing to the spreadsheet.
+    const QByteArray sheet = R"(<?xml version="1.0"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="2"><c r="D2" t="inlineStr"><is><t>Novak Ana</t></is></c><c r="F2"><f>1400+52</f></c><c r="G2"><f>40+5</f><v>45</v></c></row>
+</sheetData></worksheet>)";
+    ASSERT_TRUE(writeZip(path, {{"_rels/.rels", Rels},
+                                {"xl/workbook.xml", workbook},
+                                {"xl/_rels/workbook.xml.rels", rels},
+                                {"xl/worksheets/s.xml", sheet},
+                                {"xl/chartsheets/sheet1.xml", "<chartsheet/>"}}));
+    const auto sheets = readWorkbook(path);
+    ASSERT_EQ(names(sheets), QStringList({"8 C"}));
+    EXPECT_EQ(sheets[0].cell(2, 6), QString());
+    EXPECT_EQ(sheets[0].cell(2, 7), QStringLiteral("45"));
+    EXPECT_EQ(sheets[0].uncomputed(), (std::vector<std::pair<int, int>>{{2, 6}}));
+}
 
 TEST(NumberCellText, WholeNumbersWithoutDecimalsFractionsWithComma)
 {
@@ -220,6 +275,20 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
     put32(listLoopForEver, 0x2C, 110);
     put32(listLoopForEver, 0x48, 0xFFFFFFFF);
 
+    // Sound compound files whose workbook records are not: the stream cut
+    // short inside the last sheet, a sheet's first record longer than the
+    // sheet, a sheet said to start past the stream's end.
+    QByteArray cutStream = xls;
+    put32(cutStream, workbookEntry(xls) + 0x78, get32(xls, workbookEntry(xls) + 0x78) - 100);
+    const QByteArray sheetStart("\x09\x08\x10\x00\x00\x06\x10\x00", 8);
+    ASSERT_GE(xls.indexOf(sheetStart), 0);
+    QByteArray overlongRecord = xls;
+    overlongRecord[xls.indexOf(sheetStart) + 3] = '\x7F';
+    const QByteArray firstSheet("\x85\x00\x0B\x00", 4); // the sheet list's record of "5 A"
+    ASSERT_GE(xls.indexOf(firstSheet), 0);
+    QByteArray sheetPastEnd = xls;
+    put32(sheetPastEnd, xls.indexOf(firstSheet) + 4, 0x7FFFFFF0);
+
     struct Case
     {
         const char* file;
@@ -234,6 +303,9 @@ TEST(WorkbookReader, FilesThatAreNotSoundWorkbooksGiveAClearMessage)
         {"workbook-loop.xls", withLoopingWorkbookChain(xls), "je poškodovan"},
         {"list-loop.xls", listLoop, "je poškodovan"},
         {"list-loop-for-ever.xls", listLoopForEver, "je poškodovan"},
+        {"cut-stream.xls", cutStream, "je poškodovan"},
+        {"overlong-record.xls", overlongRecord, "je poškodovan"},
+        {"sheet-past-end.xls", sheetPastEnd, "je poškodovan"},
         {"empty.xlsx", QByteArray(), "ni delovni zvezek"},
     };
     for (const Case& c : cases) {

@@ -278,3 +278,29 @@ TEST(WorkbookImport, ClassesOfTheRegisterAreWrittenIntoAndTheYearStillExports)
     EXPECT_EQ(names, QStringList({"6 D", "6 C"}));
     EXPECT_TRUE(year.prompter.done());
 }
+
+// Saved by the spreadsheet program with a chart, a picture and a comment on
+// the class sheet and a sheet that holds only a chart: the class is imported,
+// the chart's sheet is not taken for a class.
+TEST(WorkbookImport, WorkbooksWithChartsAndPicturesImportTheirClass)
+{
+    for (const char* file : {"objects.xls", "objects.xlsx"}) {
+        SchoolYear year;
+        const QStringList before = year.rawResults();
+        const QString path = sourcePath(QStringLiteral("tests/exchange/workbooks/") + QLatin1String(file));
+        year.prompter.expectInput(ImportCaption, QStringLiteral("2005"))
+            .expectOpenFile(path)
+            .expectConfirm(classesImportedQuestion(2005, {"5 A"}), true);
+        const auto summary = ImportClassWorkbook(*year.dm, year.progress);
+        ASSERT_TRUE(summary.has_value()) << file;
+        EXPECT_EQ(summary->recordsRead, 3) << file;
+        const QStringList after = year.rawResults();
+        EXPECT_EQ(after.filter(QStringLiteral("|6|B|")), before.filter(QStringLiteral("|6|B|"))) << file;
+        EXPECT_EQ(after.filter(QStringLiteral("|5|A|")),
+                  QStringList({"Kovač|Miha|1995-10-12|0|5|A|1500|50|9|28|175|118|22|35|12|99|220",
+                               "Košir|Žan|1995-02-01|0|5|A|1480|48|8|33|190|110|28|41|20|90|200",
+                               "Novak|Ana|1995-03-05|1|5|A|1452|45|12|30|180|120|25|40|15|95|210"}))
+            << file;
+        EXPECT_TRUE(year.prompter.done()) << file;
+    }
+}
