@@ -95,6 +95,14 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& par
     return query.value(0);
 }
 
+QSqlQuery prepareSql(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw dbError(query.lastError(), sql);
+    return query;
+}
+
 void execPrepared(QSqlQuery& query)
 {
     if (!query.exec())

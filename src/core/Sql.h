@@ -17,6 +17,9 @@ using SqlParams = std::vector<std::pair<QString, QVariant>>;
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 // The first column of the first row, or an invalid QVariant for no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
+// A statement prepared once and run many times with execPrepared; throws
+// DbError when the database refuses it.
+QSqlQuery prepareSql(const QSqlDatabase& db, const QString& sql);
 // Throws DbError when an already prepared query fails.
 void execPrepared(QSqlQuery& query);
 

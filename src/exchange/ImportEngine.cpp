@@ -46,10 +46,10 @@ const QString SqlInsertPupil = QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,P
 const QString SqlInsertResult = QStringLiteral(
     "INSERT INTO T_VREDNOST "
     "(ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,ATTT,AKG,AKGT,DPR,DPRT,SDM,SDMT,PON,PONT,DT,DTT,"
-    "PRE,PRET,VZG,VZGT,T60,T60T,T600,T600T,XT)\n"
+    "PRE,PRET,VZG,VZGT,T60,T60T,T600,T600T,XT,VNOS)\n"
     "VALUES "
     "(:p1,:p2,:ATV,:ATVT,:ATT,:ATTT,:AKG,:AKGT,:DPR,:DPRT,:SDM,:SDMT,:PON,:PONT,:DT,:DTT,:PRE,:PRET,:VZG,"
-    ":VZGT,:T60,:T60T,:T600,:T600T,:XT)");
+    ":VZGT,:T60,:T60T,:T600,:T600T,:XT,0)"); // VNOS 0: written by an import
 
 QString isoDate(double serial)
 {
@@ -268,31 +268,20 @@ void ImportRun::importRecord(const StagedRecord& record)
     m_insertResult.bindValue(0, pupil);
     m_insertResult.bindValue(1, stored.id);
     const ResultFields fields = CutResultsString(record.meritve());
-    int sum = 0;
-    int count = 0;
+    TestValues raw;
     for (int i = 1; i <= TestCount; ++i) {
-        const int v = ParseResultField(fields[i]);
-        const int rawAt = 2 * i;
-        if (v == -1) {
-            m_insertResult.bindValue(rawAt, nullInt());
-            m_insertResult.bindValue(rawAt + 1, nullInt());
-            continue;
-        }
-        const double t =
-            ComputeTScore(norms, i, record.spol(), record.razred(), vrsta, v, birthDate, record.leto());
-        m_insertResult.bindValue(rawAt, static_cast<double>(v));
-        m_insertResult.bindValue(rawAt + 1, t);
-        // Unlike hand entry, a motor result of 0 counts here.
-        if (i >= FirstMotorTest && v >= 0) {
-            sum += static_cast<int>(roundHalfEven(t));
-            ++count;
-        }
+        if (const int v = ParseResultField(fields[i]); v != -1)
+            raw[i] = v;
     }
-    const int xtAt = 2 * TestCount + 2;
-    if (sum > 0 && count == TestCount - FirstMotorTest + 1)
-        m_insertResult.bindValue(xtAt, roundHalfEven(static_cast<double>(sum) / count * 100) / 100);
-    else
-        m_insertResult.bindValue(xtAt, nullDouble());
+    // The import's XT rule: unlike hand entry, a motor result of 0 counts.
+    const RowScores scores = scoreResultsRow(norms, ResultsRoad::Import, record.spol(), record.razred(),
+                                             vrsta, birthDate, record.leto(), raw);
+    for (int i = 1; i <= TestCount; ++i) {
+        const int rawAt = 2 * i;
+        m_insertResult.bindValue(rawAt, raw[i] ? QVariant(*raw[i]) : nullInt());
+        m_insertResult.bindValue(rawAt + 1, scores.tScores[i] ? QVariant(*scores.tScores[i]) : nullInt());
+    }
+    m_insertResult.bindValue(2 * TestCount + 2, scores.xt ? QVariant(*scores.xt) : nullDouble());
     execPrepared(m_insertResult);
     ++m_summary.resultsWritten;
 }

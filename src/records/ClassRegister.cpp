@@ -5,6 +5,7 @@
 #include "core/Formats.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
+#include "records/CorrectionRescoring.h"
 
 namespace gibomer {
 
@@ -36,6 +37,7 @@ void ClassRegister::attach()
     // The data module outlives the window that owns this register.
     TDM* dm = &m_dm;
     m_dm.A_VNOSO().beforePost = [dm] { checkGroupBeforeSave(*dm); };
+    rescoreOnGroupCorrection(m_dm);
 }
 
 void ClassRegister::checkGroupBeforeSave(TDM& dm)

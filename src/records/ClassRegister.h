@@ -15,7 +15,8 @@ public:
     explicit ClassRegister(TDM& dm);
 
     // Wires the checks of a group to the shared A_VNOSO, so that every save
-    // of a group passes them, whichever window saves it.
+    // of a group passes them, whichever window saves it; a corrected year,
+    // grade or school type rescores the group's results rows in that save.
     void attach();
     // A group's year is empty or a school year from FirstYear to LastYear;
     // otherwise the message and SilentAbort, and the group stays in editing.

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
+#include "records/CorrectionRescoring.h"
 #include "scoring/ResultScoring.h"
 
 namespace gibomer {
@@ -115,6 +116,7 @@ void PupilEntry::attach()
     m_dm.A_VNOSV().beforePost = [dm] {
         A_VNOSVBeforePost(dm->A_VNOSV(), dm->A_VNOSU(), dm->A_VNOSO(), dm->folders(), dm->prompter());
     };
+    rescoreOnPupilCorrection(m_dm);
 }
 
 void PupilEntry::show()

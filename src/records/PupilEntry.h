@@ -24,8 +24,9 @@ class PupilEntry
 public:
     explicit PupilEntry(TDM& dm);
 
-    // Wires the refresh of the results row to both lists and the scoring to
-    // the results dataset.
+    // Wires the refresh of the results row to both lists, the scoring to the
+    // results dataset, and the rescoring of a pupil's results rows to a
+    // correction of the pupil's sex or birth date.
     void attach();
 
     // Opens the lists, reading them again (the current pupil and group stay

@@ -58,18 +58,17 @@ void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& gr
 
     LoadNormTable(folders, prompter, year);
 
-    TestValues tScores;
+    const RowScores scores =
+        scoreResultsRow(NormTable(), ResultsRoad::Hand, sex, grade, schoolType, birthDate, year, raw);
+    const QVariant none(QMetaType(QMetaType::Double));
     for (int test = 1; test <= TestCount; ++test) {
         const QString tField = QString::fromLatin1(TestCodes[test]) + QLatin1Char('T');
-        if (!raw[test]) {
-            results.setField(tField, QVariant(QMetaType(QMetaType::Double)));
-            continue;
-        }
-        tScores[test] = ComputeTScore(test, sex, grade, schoolType, *raw[test], birthDate, year);
-        results.setField(tField, *tScores[test]);
+        results.setField(tField, scores.tScores[test] ? QVariant(*scores.tScores[test]) : none);
     }
-    const std::optional<double> xt = handEntryXT(raw, tScores);
-    results.setField(QStringLiteral("XT"), xt ? QVariant(*xt) : QVariant(QMetaType(QMetaType::Double)));
+    results.setField(QStringLiteral("XT"), scores.xt ? QVariant(*scores.xt) : none);
+    // Scored by the hand rule now, whichever road wrote the row first.
+    if (results.hasField(QStringLiteral("VNOS")))
+        results.setField(QStringLiteral("VNOS"), int(ResultsRoad::Hand));
 }
 
 } // namespace gibomer

@@ -18,8 +18,9 @@ QDate birthDateFromField(const QVariant& value);
 // Runs before a row of A_VNOSV is saved: reads SPOL and ROJSTVO from the
 // pupil's current row and RAZRED, VRSTA and LETO_MERITVE from the group's,
 // loads the norm table of that year and sets the fields <code>T and XT of
-// the results row, which is being edited or inserted. Without a norm file
-// the user is told and SilentAbort ends the save.
+// the results row, which is being edited or inserted, and marks the row as
+// entered by hand (VNOS 1), the road whose XT rule it now follows. Without a
+// norm file the user is told and SilentAbort ends the save.
 void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group, const Folders& folders,
                        Prompter& prompter);
 

@@ -97,19 +97,49 @@ double roundHalfEven(double value)
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
-std::optional<double> handEntryXT(const TestValues& raw, const TestValues& tScores)
+namespace {
+
+// The mean of the eight motor T-scores to two decimals, when all eight count
+// and add up to more than 0.
+template <typename Counts>
+std::optional<double> meanOfMotorScores(const TestValues& raw, const TestValues& tScores, Counts counts)
 {
     double sum = 0.0;
     int count = 0;
     for (int test = FirstMotorTest; test <= TestCount; ++test) {
-        if (raw[test] && tScores[test] && *raw[test] > 0.0) {
-            sum += *tScores[test];
+        if (raw[test] && tScores[test] && counts(*raw[test])) {
+            sum += roundHalfEven(*tScores[test]);
             ++count;
         }
     }
     if (sum > 0.0 && count == TestCount - FirstMotorTest + 1)
         return roundHalfEven(sum / count * 100.0) / 100.0;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> handEntryXT(const TestValues& raw, const TestValues& tScores)
+{
+    return meanOfMotorScores(raw, tScores, [](double value) { return value > 0.0; });
+}
+
+std::optional<double> importXT(const TestValues& raw, const TestValues& tScores)
+{
+    return meanOfMotorScores(raw, tScores, [](double value) { return value >= 0.0; });
+}
+
+RowScores scoreResultsRow(const NormTableData& norms, ResultsRoad road, int sex, int grade, int schoolType,
+                          const QDate& birthDate, int year, const TestValues& raw)
+{
+    RowScores scores;
+    for (int test = 1; test <= TestCount; ++test) {
+        if (raw[test])
+            scores.tScores[test] =
+                ComputeTScore(norms, test, sex, grade, schoolType, *raw[test], birthDate, year);
+    }
+    scores.xt = road == ResultsRoad::Hand ? handEntryXT(raw, scores.tScores) : importXT(raw, scores.tScores);
+    return scores;
 }
 
 } // namespace gibomer

@@ -41,5 +41,26 @@ using TestValues = std::array<std::optional<double>, TestCount + 1>;
 // nullopt unless all eight motor results are present and greater than 0 and
 // their T-scores add up to more than 0.
 std::optional<double> handEntryXT(const TestValues& raw, const TestValues& tScores);
+// XT of the import engine: the same, except that a motor result of 0 counts.
+std::optional<double> importXT(const TestValues& raw, const TestValues& tScores);
+
+// The road a results row came by, which decides its XT rule; stored as VNOS
+// of T_VREDNOST.
+enum class ResultsRoad
+{
+    Import = 0,
+    Hand = 1
+};
+
+struct RowScores
+{
+    TestValues tScores; // nullopt where the raw result is missing
+    std::optional<double> xt;
+};
+
+// The eleven T-scores and XT of one results row, read off the given norm
+// table, XT by the road's rule.
+RowScores scoreResultsRow(const NormTableData& norms, ResultsRoad road, int sex, int grade, int schoolType,
+                          const QDate& birthDate, int year, const TestValues& raw);
 
 } // namespace gibomer

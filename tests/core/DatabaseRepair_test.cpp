@@ -222,7 +222,7 @@ TEST(Upgrade, ADatabaseMadeBeforeTheNameKeysKeepsEveryRowAndFindsEveryName)
 
     {
         auto dm = folder.openDataModule(prompter); // quietly: nothing the user must hear
-        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 6);
+        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 7);
         const QDate born(2012, 6, 5);
         const int sa = FindPupil(*dm, QStringLiteral("ŠA"), QStringLiteral("ana"), serialFromDate(born));
         EXPECT_EQ(sa, 12);
@@ -245,8 +245,51 @@ TEST(Upgrade, ADatabaseMadeBeforeTheNameKeysKeepsEveryRowAndFindsEveryName)
     EXPECT_EQ(sqliteShell(file, QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'IX_UCENEC%' "
                                                "ORDER BY name")),
               QStringLiteral("IX_UCENEC_KLJUC\nIX_UCENEC_VNOS"));
+    // The imported rows and the six typed by hand into the register's class.
+    EXPECT_EQ(sqliteShell(file, QStringLiteral("SELECT VNOS, group_concat(ID_VREDNOST) FROM T_VREDNOST "
+                                               "GROUP BY VNOS")),
+              QStringLiteral("0|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26\n"
+                             "1|27,28,29,30,31,32"));
     // Nothing of ours in the file that another program would lack.
     EXPECT_EQ(sqliteShell(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' OR "
                                                "sql LIKE '%GMR_KLJUC%'")),
               QStringLiteral("0"));
+}
+
+TEST(Upgrade, ResultsRowsStoredBeforeTheirRoadGetTheRoadTheirValuesShow)
+{
+    ScriptedPrompter prompter;
+    TestFolder folder;
+    struct Case
+    {
+        const char* what;
+        QVariant school;
+        ResultValues values;
+        int road;
+    };
+    const ResultValues zeroCounted = everyTest(50, {{"DPR", 0}, {"DPRT", 11}, {"XT", 45.12}});
+    ResultValues zeroLeftOut = zeroCounted;
+    zeroLeftOut[QStringLiteral("XT")] = QVariant();
+    const std::vector<Case> cases{
+        {"a motor 0 left out of XT: the hand rule", 1234, zeroLeftOut, 1},
+        {"a motor 0 counted in XT: the import's rule", QVariant(), zeroCounted, 0},
+        {"a decimal raw value: typed by hand", 1234, everyTest(50, {{"ATV", 150.5}}), 1},
+        {"a class without a school: the register's", QVariant(), everyTest(50), 1},
+        {"whole values in a school's class: imported", 1234, everyTest(50), 0},
+    };
+    {
+        auto dm = folder.openDataModule(prompter);
+        const int pupil = addPupil(*dm, {});
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            addResults(*dm, pupil, addGroup(*dm, {.sola = cases[i].school}), cases[i].values, int(i + 1));
+        execSql(dm->db(), QStringLiteral("UPDATE T_VREDNOST SET VNOS=NULL"));
+        execSql(dm->db(), QStringLiteral("UPDATE T_NASTAVITVE SET VERZIJA=6"));
+    }
+    auto dm = folder.openDataModule(prompter);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VNOS FROM T_VREDNOST WHERE ID_VREDNOST=:p1"),
+                         {{QStringLiteral(":p1"), int(i + 1)}}),
+                  QVariant(qlonglong(cases[i].road)))
+            << cases[i].what;
+    }
 }
