@@ -1,37 +1,39 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Gibomer needs.
-# Idempotent: when everything is present it only checks and returns.
+# Installs the Debian packages that Gibomer needs: `setup.sh run` those to run
+# and to build it (make run), `setup.sh test` also those of the test suite
+# (make test). The lists are in scripts/packages/. When everything is there
+# it only asks dpkg and calls no package tool; otherwise it installs what is
+# missing, which needs the network and sudo (or root).
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake pkg-config clang-format ccache
-  qt6-base-dev libqt6sql6-sqlite libqt6svg6-dev qt6-translations-l10n
-  libsqlite3-dev sqlite3
-  libqcustomplot-dev
-  libzip-dev zip p7zip-full
-  libxlsxwriter-dev libfreexl-dev
-  libgtest-dev googletest
-  xvfb xauth poppler-utils
-  fonts-dejavu-core fonts-liberation2
-)
+here="$(cd "$(dirname "$0")" && pwd)"
+case "${1:-test}" in
+  run) lists=(run build) ;;
+  test) lists=(run build test) ;;
+  *) echo "Uporaba: $0 [run|test]" >&2; exit 2 ;;
+esac
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+packages=()
+for list in "${lists[@]}"; do
+  while read -r name _; do
+    [[ -z "$name" || "$name" == \#* ]] || packages+=("$name")
+  done < "$here/packages/$list.txt"
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+# One dpkg-query for all: a package it does not know is missing too.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')" || true
+missing=()
+for p in "${packages[@]}"; do
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-
-echo "Installing: ${missing[*]}"
+echo "Nameščam pakete: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

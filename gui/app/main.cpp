@@ -33,9 +33,8 @@ int main(int argc, char** argv)
     options.addOption(data);
     options.process(app);
 
-    const gibomer::Folders folders{
-        gibomer::ProgramFolder::forExecutable(app.applicationDirPath()),
-        gibomer::DataFolder(gibomer::chooseDataFolder(options.value(data), app.applicationDirPath()).root)};
+    const gibomer::Folders folders{gibomer::ProgramFolder::forExecutable(app.applicationDirPath()),
+                                   gibomer::chooseDataFolder(options.value(data), app.applicationDirPath())};
     gibomer::QtPrompter prompter;
     gibomer::Program program(folders, prompter);
     if (!program.mayRun())

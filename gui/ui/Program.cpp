@@ -11,6 +11,7 @@
 #include "ui/core/UF_GESLO.h"
 #include "ui/core/UF_MAIN.h"
 #include "ui/core/UF_MERILEC.h"
+#include "ui/core/UF_OPROGRAMU.h"
 #include "ui/exchange/UF_IZVOZ.h"
 #include "ui/exchange/UF_NAJDIUCENCA.h"
 #include "ui/exchange/UF_UVOZDISKETE.h"
@@ -122,6 +123,11 @@ void Program::connectMenu()
             m_uvozDiskete->ArchivePath = path;
             m_uvozDiskete->exec();
         });
+    m_main->setMenuHandler(QStringLiteral("Oprogramu1"), [this] {
+        const QSqlDatabase db = m_dm->isConnected() ? m_dm->db() : QSqlDatabase();
+        TF_OPROGRAMU(aboutProgram(m_dm->folders(), db, QDate::currentDate()), m_prompter, m_main.get())
+            .exec();
+    });
     // A new comparative window at every click; it frees itself when closed.
     m_main->setMenuHandler(QStringLiteral("Primerjalneanalize1"),
                            [this] { (new TF_PRIMERJALNA_ANLIZA(m_dm->dataFolder(), m_main.get()))->show(); });

@@ -7,7 +7,10 @@
 
 namespace gibomer {
 
-DataFolder::DataFolder(const QString& root) : m_root(QDir(root).absolutePath()) {}
+DataFolder::DataFolder(const QString& root, DataFolderSource source)
+    : m_root(QDir::cleanPath(QDir(root).absolutePath())), m_source(source)
+{
+}
 
 QString DataFolder::baza() const
 {
@@ -24,20 +27,19 @@ QString DataFolder::databaseFile() const
     return bazaFile(QStringLiteral("gmr.mdb"));
 }
 
-DataFolderChoice chooseDataFolder(const DataFolderInputs& inputs)
+DataFolder chooseDataFolder(const DataFolderInputs& inputs)
 {
-    const auto absolute = [](const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); };
     if (!inputs.option.isEmpty())
-        return {absolute(inputs.option), DataFolderSource::Option};
+        return DataFolder(inputs.option, DataFolderSource::Option);
     if (!inputs.environment.isEmpty())
-        return {absolute(inputs.environment), DataFolderSource::Environment};
+        return DataFolder(inputs.environment, DataFolderSource::Environment);
     if (!inputs.inBuildTree && !inputs.executableDir.isEmpty() &&
         QFileInfo(DataFolder(inputs.executableDir).databaseFile()).isFile())
-        return {absolute(inputs.executableDir), DataFolderSource::Portable};
-    return {absolute(inputs.perUserFolder), DataFolderSource::PerUser};
+        return DataFolder(inputs.executableDir, DataFolderSource::Portable);
+    return DataFolder(inputs.perUserFolder, DataFolderSource::PerUser);
 }
 
-DataFolderChoice chooseDataFolder(const QString& option, const QString& executableDir)
+DataFolder chooseDataFolder(const QString& option, const QString& executableDir)
 {
     DataFolderInputs inputs;
     inputs.option = option;

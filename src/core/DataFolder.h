@@ -7,20 +7,6 @@
 
 namespace gibomer {
 
-class DataFolder
-{
-public:
-    explicit DataFolder(const QString& root);
-
-    QString root() const { return m_root; }
-    QString baza() const;
-    QString bazaFile(const QString& name) const;
-    QString databaseFile() const;
-
-private:
-    QString m_root; // absolute, without a trailing separator
-};
-
 enum class DataFolderSource
 {
     Option,
@@ -29,10 +15,21 @@ enum class DataFolderSource
     PerUser
 };
 
-struct DataFolderChoice
+class DataFolder
 {
-    QString root;
-    DataFolderSource source = DataFolderSource::PerUser;
+public:
+    explicit DataFolder(const QString& root, DataFolderSource source = DataFolderSource::Option);
+
+    QString root() const { return m_root; }
+    // Why this folder: how chooseDataFolder found it.
+    DataFolderSource source() const { return m_source; }
+    QString baza() const;
+    QString bazaFile(const QString& name) const;
+    QString databaseFile() const;
+
+private:
+    QString m_root; // absolute, without a trailing separator
+    DataFolderSource m_source;
 };
 
 // What the choice looks at, gathered by the caller so that it can be tested.
@@ -48,9 +45,9 @@ struct DataFolderInputs
 // --data, else GIBOMER_DATA, else the program's own folder when it already
 // holds baza/gmr.mdb (a portable installation; never a build tree, which
 // `make clean` deletes), else the per-user data folder.
-DataFolderChoice chooseDataFolder(const DataFolderInputs& inputs);
+DataFolder chooseDataFolder(const DataFolderInputs& inputs);
 // The same with the real environment, executable folder and per-user folder.
-DataFolderChoice chooseDataFolder(const QString& option, const QString& executableDir);
+DataFolder chooseDataFolder(const QString& option, const QString& executableDir);
 
 // Why this folder, for the user: "izbira --data", "mapa uporabnika", ...
 QString describeSource(DataFolderSource source);

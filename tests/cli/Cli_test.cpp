@@ -578,7 +578,8 @@ TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)
     for (const QString& command :
          {QStringLiteral("import-archive"), QStringLiteral("import-workbook"),
           QStringLiteral("create-workbook"), QStringLiteral("export-workbook"), QStringLiteral("report"),
-          QStringLiteral("report-all"), QStringLiteral("norms"), QStringLiteral("info")}) {
+          QStringLiteral("report-all"), QStringLiteral("norms"), QStringLiteral("info"),
+          QStringLiteral("folders")}) {
         EXPECT_TRUE(overview.out.contains(QStringLiteral("  ") + command + QLatin1Char(' ')))
             << command.toStdString();
         const CliRun help = cli({command, QStringLiteral("--help")});

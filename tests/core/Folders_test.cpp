@@ -10,7 +10,7 @@
 using namespace gibomer;
 using namespace gibomer::test;
 
-TEST(DataFolderChoice, OptionThenEnvironmentThenPortableThenPerUser)
+TEST(DataFolderRule, OptionThenEnvironmentThenPortableThenPerUser)
 {
     TestFolder folder;
     const QString portable = folder.path() + QStringLiteral("/prenosni");
@@ -36,20 +36,20 @@ TEST(DataFolderChoice, OptionThenEnvironmentThenPortableThenPerUser)
         {{}, {}, plain, false, perUser, DataFolderSource::PerUser},
     };
     for (const Case& c : cases) {
-        const DataFolderChoice choice = chooseDataFolder(
+        const DataFolder choice = chooseDataFolder(
             DataFolderInputs{c.option, c.environment, c.executableDir, c.inBuildTree, perUser});
-        EXPECT_EQ(choice.root, c.root) << c.executableDir.toStdString();
-        EXPECT_EQ(choice.source, c.source) << c.root.toStdString();
+        EXPECT_EQ(choice.root(), c.root) << c.executableDir.toStdString();
+        EXPECT_EQ(choice.source(), c.source) << c.root.toStdString();
     }
 
     // A relative folder is taken from the current folder.
-    const DataFolderChoice relative = chooseDataFolder(DataFolderInputs{QStringLiteral("sola/../podatki")});
-    EXPECT_EQ(relative.root, QDir::current().absoluteFilePath(QStringLiteral("podatki")));
+    const DataFolder relative = chooseDataFolder(DataFolderInputs{QStringLiteral("sola/../podatki")});
+    EXPECT_EQ(relative.root(), QDir::current().absoluteFilePath(QStringLiteral("podatki")));
 }
 
 // With the real environment: GIBOMER_DATA is read, and CMake's cache beside
 // the executables' folder marks a build tree.
-TEST(DataFolderChoice, EnvironmentAndBuildTreeAreFoundByThemselves)
+TEST(DataFolderRule, EnvironmentAndBuildTreeAreFoundByThemselves)
 {
     TestFolder folder;
     folder.writeFile(QStringLiteral("build/bin/baza/gmr.mdb"), "x");
@@ -57,19 +57,19 @@ TEST(DataFolderChoice, EnvironmentAndBuildTreeAreFoundByThemselves)
     const QString bin = folder.path() + QStringLiteral("/build/bin");
 
     qunsetenv("GIBOMER_DATA");
-    const DataFolderChoice inBuild = chooseDataFolder(QString(), bin);
-    EXPECT_EQ(inBuild.source, DataFolderSource::PerUser);
-    EXPECT_EQ(inBuild.root,
+    const DataFolder inBuild = chooseDataFolder(QString(), bin);
+    EXPECT_EQ(inBuild.source(), DataFolderSource::PerUser);
+    EXPECT_EQ(inBuild.root(),
               QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 
     folder.removeFile(QStringLiteral("build/CMakeCache.txt"));
-    EXPECT_EQ(chooseDataFolder(QString(), bin).source, DataFolderSource::Portable);
+    EXPECT_EQ(chooseDataFolder(QString(), bin).source(), DataFolderSource::Portable);
 
     qputenv("GIBOMER_DATA", QFile::encodeName(folder.dataPath()));
-    const DataFolderChoice fromEnvironment = chooseDataFolder(QString(), bin);
+    const DataFolder fromEnvironment = chooseDataFolder(QString(), bin);
     qunsetenv("GIBOMER_DATA");
-    EXPECT_EQ(fromEnvironment.root, folder.dataPath());
-    EXPECT_EQ(fromEnvironment.source, DataFolderSource::Environment);
+    EXPECT_EQ(fromEnvironment.root(), folder.dataPath());
+    EXPECT_EQ(fromEnvironment.source(), DataFolderSource::Environment);
 }
 
 TEST(Folders, TheSchoolsCopyOfAShippedFileWins)

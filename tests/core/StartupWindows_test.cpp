@@ -29,7 +29,6 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
     for (QAction* action : window.menuBar()->actions())
         menus << action->text();
     EXPECT_EQ(menus, (QStringList{"Datoteka", "Pregledi", "Vnos", "Pomoč"}));
-    EXPECT_EQ(window.menuItem("Pomo1")->menu(), nullptr);
 
     struct Item
     {
@@ -46,6 +45,8 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
         {"N2", "", false},
         {"Primerjalneanalize1", "Primerjalne analize", false},
         {"Vnosuencev1", "Vnos učencev", true},
+        {"Pomo1", "Pomoč", true},
+        {"Oprogramu1", "O programu", true},
     };
     for (const Item& item : items) {
         QAction* action = window.menuItem(QString::fromLatin1(item.component));

@@ -75,7 +75,7 @@ int addGroup(TDM& dm, const Group& group);
 int addResults(TDM& dm, int pupil, int group, const ResultValues& values = {},
                std::optional<int> id = std::nullopt);
 
-// A temporary program folder with the shipped upgrade scripts, and its data
+// A temporary program and data folder with the shipped upgrade scripts, and its data
 // module opened (no password asked). The prompter outlives the data module.
 struct TestSchool
 {

@@ -27,7 +27,7 @@ std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs);
 
 // The data folder that --data names (it must exist), else the one the
 // program picks by itself; and that folder with the shipped files.
-DataFolderChoice dataFolderOf(const Arguments& args);
+DataFolder dataFolderOf(const Arguments& args);
 Folders foldersOf(const Arguments& args);
 
 // The data module of that data folder, created and upgraded. Throws AppError
@@ -42,5 +42,6 @@ int report(const QStringList& args);
 int reportAll(const QStringList& args);
 int norms(const QStringList& args);
 int info(const QStringList& args);
+int folders(const QStringList& args);
 
 } // namespace gibomer::cli

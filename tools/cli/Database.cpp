@@ -19,7 +19,7 @@ std::vector<OptionSpec> withDatabaseOptions(std::vector<OptionSpec> specs)
     return specs;
 }
 
-DataFolderChoice dataFolderOf(const Arguments& args)
+DataFolder dataFolderOf(const Arguments& args)
 {
     args.exclusive({QStringLiteral("data"), QStringLiteral("folder")});
     const QString option =
@@ -36,8 +36,7 @@ DataFolderChoice dataFolderOf(const Arguments& args)
 
 Folders foldersOf(const Arguments& args)
 {
-    return {ProgramFolder::forExecutable(QCoreApplication::applicationDirPath()),
-            DataFolder(dataFolderOf(args).root)};
+    return {ProgramFolder::forExecutable(QCoreApplication::applicationDirPath()), dataFolderOf(args)};
 }
 
 std::unique_ptr<TDM> openDatabase(const Arguments& args, CliPrompter& prompter)

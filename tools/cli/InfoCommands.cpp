@@ -104,6 +104,17 @@ int norms(const QStringList& argList)
     throw UsageError(QStringLiteral("Neznan ukaz norms %1.").arg(sub));
 }
 
+int folders(const QStringList& argList)
+{
+    const Arguments args = Arguments::parse(argList, withDatabaseOptions({}));
+    args.expectPositional(0, QString());
+    const DataFolder where = dataFolderOf(args);
+    printOut(
+        QStringLiteral("Mapa s podatki: %1 (%2)").arg(native(where.root()), describeSource(where.source())));
+    printOut(QStringLiteral("Mapa programa: %1").arg(native(foldersOf(args).program.root())));
+    return ExitOk;
+}
+
 int info(const QStringList& argList)
 {
     const Arguments args = Arguments::parse(argList, withDatabaseOptions({}));
@@ -116,8 +127,9 @@ int info(const QStringList& argList)
         return settings.hasField(name) && !settings.isEmpty() ? settings.field(name).toString() : QString();
     };
 
-    const DataFolderChoice where = dataFolderOf(args);
-    printOut(QStringLiteral("Mapa s podatki: %1 (%2)").arg(native(where.root), describeSource(where.source)));
+    const DataFolder where = dataFolderOf(args);
+    printOut(
+        QStringLiteral("Mapa s podatki: %1 (%2)").arg(native(where.root()), describeSource(where.source())));
     printOut(QStringLiteral("Mapa programa: %1").arg(native(dm->programFolder().root())));
     printOut(QStringLiteral("Podatkovna baza: %1").arg(native(dm->dataFolder().databaseFile())));
     printOut(QStringLiteral("VERZIJA: %1").arg(setting("VERZIJA")));

@@ -26,9 +26,10 @@ const char* const Overview =
     "  report-all       poročila vseh najdenih učencev v enem PDF\n"
     "  norms            datoteke s t-normami: build in dump\n"
     "  info             stanje podatkovne baze in datoteke s t-normami\n"
+    "  folders          mapa s podatki šole in mapa programa\n"
     "\n"
     "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
-    "uporabnika, izpiše jo info); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
+    "uporabnika, izpiše jo folders); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
     "Bazo, zaščiteno z geslom, odpre --password-start GESLO (brez njega ukaz odneha).\n"
     "Geslo \"-\" (pri --password in --password-start) se prebere kot vrstica s standardnega vhoda.\n"
     "Podrobnosti: gibomer-cli UKAZ --help\n"
@@ -88,6 +89,11 @@ const QMap<QString, const char*> CommandHelp = {
      "  Izpiše podatkovno bazo, VERZIJA, število učencev, po letih oddelke, vrstice rezultatov in\n"
      "  učence, in najdene datoteke s t-normami.\n"
      "  Primer: gibomer-cli info --data /srv/gibomer/os-lipa\n"},
+    {QStringLiteral("folders"),
+     "gibomer-cli folders\n"
+     "  Izpiše mapo s podatki šole (podatkovna baza, varnostne kopije, lastne norme) in zakaj je\n"
+     "  izbrana, ter mapo programa s priloženimi datotekami. Podatkovne baze ne odpre.\n"
+     "  Primer: gibomer-cli folders --data /media/usb/gibomer\n"},
 };
 
 const QMap<QString, int (*)(const QStringList&)> Commands = {
@@ -99,6 +105,7 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("report-all"), reportAll},
     {QStringLiteral("norms"), norms},
     {QStringLiteral("info"), info},
+    {QStringLiteral("folders"), folders},
 };
 
 // The options that every command with a database takes; given before the

@@ -2,10 +2,15 @@
 
 #include "core/Errors.h"
 #include "ui/core/ErrorDisplay.h"
+#include "ui/core/ProgramIcon.h"
 
 namespace gibomer {
 
-GibomerApplication::GibomerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GibomerApplication::GibomerApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window without an icon of its own shows the program's.
+    setWindowIcon(programIcon());
+}
 
 bool GibomerApplication::notify(QObject* receiver, QEvent* event)
 {

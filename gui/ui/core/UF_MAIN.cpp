@@ -93,11 +93,13 @@ void TF_MAIN::buildMenu()
     vnos->setObjectName(QStringLiteral("Vnos1"));
     addItem(vnos, QStringLiteral("Vnosuencev1"), QStringLiteral("Vnos učencev"));
 
-    // A top-level item without a submenu.
-    QAction* pomoc = bar->addAction(QStringLiteral("Pomoč"));
-    pomoc->setObjectName(QStringLiteral("Pomo1"));
-    m_items.insert(pomoc->objectName(), pomoc);
+    // The help's start page, and what the program is and where its data lives.
+    QMenu* pomocMenu = bar->addMenu(QStringLiteral("Pomoč"));
+    pomocMenu->setObjectName(QStringLiteral("Pomoc1"));
+    QAction* pomoc = addItem(pomocMenu, QStringLiteral("Pomo1"), QStringLiteral("Pomoč"));
+    pomoc->setEnabled(true);
     connect(pomoc, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Uvod")); });
+    addItem(pomocMenu, QStringLiteral("Oprogramu1"), QStringLiteral("O programu"));
 }
 
 QAction* TF_MAIN::menuItem(const QString& component) const
