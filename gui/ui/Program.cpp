@@ -60,7 +60,10 @@ void Program::createWindows()
     // The fixed order of the long-lived windows.
     runReported([&] { createAnalysisWindows(); }); // TF_PREGLEDI, TF_PREGLEDI_IZBIRA, TF_UREDIGRAF
     runReported(createMatchingDialog);
-    runReported([&] { m_nastavitve = std::make_unique<TF_NASTAVITVE>(*m_dm, m_main.get()); });
+    runReported([&] {
+        m_nastavitve = std::make_unique<TF_NASTAVITVE>(*m_dm, m_main.get());
+        m_nastavitve->setProgressDisplay(m_merilec.get());
+    });
     if (m_merilec)
         runReported(
             [&] { m_uvozDiskete = std::make_unique<TF_UVOZDISKETE>(*m_dm, *m_merilec, m_main.get()); });

@@ -562,6 +562,10 @@ TEST_F(Cli, WrongArgumentsExitTwoBeforeTouchingTheFolder)
          QStringLiteral("3")},
         {QStringLiteral("norms"), QStringLiteral("build"), QStringLiteral("model.csv")},
         {QStringLiteral("info"), QStringLiteral("odvec")},
+        {QStringLiteral("rescore")},
+        {QStringLiteral("rescore"), QStringLiteral("--from"), QStringLiteral("lani")},
+        {QStringLiteral("rescore"), QStringLiteral("--from"), QStringLiteral("2024"), QStringLiteral("--to"),
+         QStringLiteral("2019")},
     };
     for (const QStringList& args : cases) {
         const CliRun run = cli(args.isEmpty() ? args : inFolder(args));
@@ -569,6 +573,34 @@ TEST_F(Cli, WrongArgumentsExitTwoBeforeTouchingTheFolder)
         EXPECT_FALSE(run.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.folders().data.databaseFile()));
+}
+
+TEST_F(Cli, RescoreScoresTheChosenYearsAgainAndSaysHowMany)
+{
+    {
+        ScriptedPrompter prompter;
+        const auto dm = folder.openDataModule(prompter);
+        const int pupil = addPupil(*dm, {.vnos = 1});
+        // Stored with every T-score 60; the identity norms score the falling tests 40.
+        for (const int year : {2019, 2020})
+            addResults(*dm, pupil, addGroup(*dm, {.leto = year}), everyTest(60, {{"VNOS", 1}}));
+    }
+    writeNorms(folder, identityNorms());
+    const QStringList args =
+        inFolder({QStringLiteral("rescore"), QStringLiteral("--from"), QStringLiteral("2020")});
+    const CliRun first = cli(args);
+    EXPECT_EQ(first.code, 0) << first;
+    EXPECT_TRUE(
+        first.out.contains(QStringLiteral("T-vrednosti in XT za leto 2020 so izračunane znova (število "
+                                          "vrstic z meritvami: 1, od tega spremenjenih: 1)")))
+        << first;
+    EXPECT_EQ(query(QStringLiteral("SELECT group_concat(XT, ' ') FROM (SELECT XT FROM T_VREDNOST ORDER BY "
+                                   "ID_VREDNOST)"))
+                  .toString(),
+              QStringLiteral("60.0 52.5"));
+    const CliRun again = cli(args);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("od tega spremenjenih: 0"))) << again;
+    EXPECT_EQ(QDir(folder.folders().data.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")}).size(), 2);
 }
 
 TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)
@@ -579,7 +611,7 @@ TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)
          {QStringLiteral("import-archive"), QStringLiteral("import-workbook"),
           QStringLiteral("create-workbook"), QStringLiteral("export-workbook"), QStringLiteral("report"),
           QStringLiteral("report-all"), QStringLiteral("norms"), QStringLiteral("info"),
-          QStringLiteral("folders")}) {
+          QStringLiteral("folders"), QStringLiteral("rescore")}) {
         EXPECT_TRUE(overview.out.contains(QStringLiteral("  ") + command + QLatin1Char(' ')))
             << command.toStdString();
         const CliRun help = cli({command, QStringLiteral("--help")});

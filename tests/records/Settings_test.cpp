@@ -3,8 +3,12 @@
 #include "core/Errors.h"
 #include "core/Password.h"
 #include "records/Settings.h"
+#include "records/YearRescoring.h"
+#include "scoring/Rescoring.h"
+#include "support/RecordingProgress.h"
 #include "support/TestData.h"
 #include "support/ui/Keys.h"
+#include "support/ui/Screenshots.h"
 #include "ui/records/UF_NASTAVITVE.h"
 #include "ui/records/UF_PRVOGESLO.h"
 #include "ui/widgets/DataEditors.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -221,4 +226,70 @@ TEST(Settings, TheNextStartAsksForTheNewPassword)
     });
     EXPECT_TRUE(mayRun);
     EXPECT_EQ(asked, 1);
+}
+
+TEST(Settings, RescoringChosenYearsAsksBacksUpFirstAndReports)
+{
+    TestSchool f;
+    f.normFile(identityNorms()); // a raw 60 scores 60 rising, 40 falling
+    const int pupil = f.pupil({.vnos = 1});
+    // Stored with every T-score 60: the four falling tests and XT are stale.
+    std::map<int, int> rowOfYear;
+    for (const int year : {2019, 2020, 2021})
+        rowOfYear[year] = f.results(pupil, f.group({.leto = year}), everyTest(60, {{"VNOS", 1}}));
+    auto xt = [&](int year) {
+        return f
+            .value(QStringLiteral("SELECT XT FROM T_VREDNOST WHERE ID_VREDNOST=:p1"),
+                   {{QStringLiteral(":p1"), rowOfYear[year]}})
+            .toDouble();
+    };
+    RecordingProgress progress;
+    TF_NASTAVITVE window(*f.dm);
+    window.setProgressDisplay(&progress);
+    window.show();
+    const QString caption = YearRescoringTexts::Caption;
+    EXPECT_EQ(window.sbPreracunaj->text(), caption);
+    saveScreenshot(window, QStringLiteral("nastavitve"));
+
+    // Cancelled, then a reversed range: nothing changes, no copy is made.
+    f.prompter.expectInput(caption, std::nullopt)
+        .expectInput(caption, QStringLiteral("2020-2019"))
+        .expectMessage(YearRescoringTexts::badRange(QStringLiteral("2020-2019")));
+    window.sbPreracunaj->click();
+    window.sbPreracunaj->click();
+    EXPECT_EQ(f.prompter.lastProposedText, QStringLiteral("2019-2021"));
+    EXPECT_EQ(xt(2019), 60.0);
+    EXPECT_TRUE(backups(f).isEmpty());
+    EXPECT_FALSE(progress.shown);
+
+    const QString report = QStringLiteral("T-vrednosti in XT za leta 2019–2020 so izračunane znova (število "
+                                          "vrstic z meritvami: 2, od tega spremenjenih: 2). Varnostna kopija "
+                                          "baze pred izračunom: ");
+    f.prompter.expectInput(caption, QStringLiteral(" 2019 – 2020 ")).allowMessages(report);
+    window.sbPreracunaj->click();
+    EXPECT_TRUE(f.prompter.done());
+    ASSERT_EQ(backups(f).size(), 1);
+    EXPECT_TRUE(f.prompter.asked.last().endsWith(backups(f).first()))
+        << f.prompter.asked.last().toStdString();
+    EXPECT_EQ(xt(2019), 52.5); // (5 * 60 + 3 * 40) / 8
+    EXPECT_EQ(xt(2020), 52.5);
+    EXPECT_EQ(xt(2021), 60.0); // outside the range
+    EXPECT_EQ(progress.range, 2);
+    EXPECT_EQ(progress.positions.last(), 2);
+    EXPECT_FALSE(progress.visible);
+
+    // A year without results: said so, and no further copy.
+    f.prompter.expectInput(caption, QStringLiteral("2005"))
+        .expectMessage(YearRescoringTexts::noResults(2005, 2005));
+    window.sbPreracunaj->click();
+    EXPECT_EQ(backups(f).size(), 1);
+
+    // Without a norm file nothing changes.
+    f.folder.removeFile(QStringLiteral("data/baza/Tnorme.dat"));
+    f.exec(QStringLiteral("UPDATE T_VREDNOST SET XT=60"));
+    f.prompter.expectInput(caption, QStringLiteral("2019-2021")).expectMessage(noNormsForYearText(2019));
+    window.sbPreracunaj->click();
+    EXPECT_TRUE(f.prompter.done());
+    EXPECT_EQ(xt(2019), 60.0);
+    EXPECT_FALSE(progress.visible);
 }

@@ -43,5 +43,6 @@ int reportAll(const QStringList& args);
 int norms(const QStringList& args);
 int info(const QStringList& args);
 int folders(const QStringList& args);
+int rescore(const QStringList& args);
 
 } // namespace gibomer::cli

@@ -27,6 +27,7 @@ const char* const Overview =
     "  norms            datoteke s t-normami: build in dump\n"
     "  info             stanje podatkovne baze in datoteke s t-normami\n"
     "  folders          mapa s podatki šole in mapa programa\n"
+    "  rescore          ponoven izračun T-vrednosti in XT izbranih let\n"
     "\n"
     "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
     "uporabnika, izpiše jo folders); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
@@ -84,6 +85,12 @@ const QMap<QString, const char*> CommandHelp = {
      "gibomer-cli norms dump DATOTEKA.dat [--sex 1|2] [--age 7..20] [--test 1..11]\n"
      "  Izpiše datoteko s t-normami kot tabelo.\n"
      "  Primer: gibomer-cli norms dump baza/Tnorme.dat --sex 2 --age 12 --test 5\n"},
+    {QStringLiteral("rescore"),
+     "gibomer-cli rescore --from LETO [--to LETO]\n"
+     "  Znova izračuna T-vrednosti in XT vseh meritev let od --from do --to (brez --to le leta --from)\n"
+     "  iz vpisanih rezultatov in sedanjih datotek s t-normami, npr. po zamenjavi norm. Prej naredi\n"
+     "  varnostno kopijo baze. Izračun se izvede v celoti ali pa sploh ne.\n"
+     "  Primer: gibomer-cli rescore --from 2020 --to 2024\n"},
     {QStringLiteral("info"),
      "gibomer-cli info\n"
      "  Izpiše podatkovno bazo, VERZIJA, število učencev, po letih oddelke, vrstice rezultatov in\n"
@@ -106,6 +113,7 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("norms"), norms},
     {QStringLiteral("info"), info},
     {QStringLiteral("folders"), folders},
+    {QStringLiteral("rescore"), rescore},
 };
 
 // The options that every command with a database takes; given before the

@@ -1,7 +1,9 @@
 #include "ui/records/UF_NASTAVITVE.h"
 
 #include "core/DataModule.h"
+#include "core/Errors.h"
 #include "records/Settings.h"
+#include "records/YearRescoring.h"
 #include "ui/core/Help.h"
 #include "ui/records/UF_PRVOGESLO.h"
 #include "ui/widgets/DataEditors.h"
@@ -51,24 +53,30 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
 
     sbSpremembaGesla = new QPushButton(QStringLiteral("Spremenba gesla"), this);
     sbIzprazni = new QPushButton(QStringLiteral("Izprazni celotno bazo"), this);
+    sbPreracunaj = new QPushButton(YearRescoringTexts::Caption, this);
+    sbPreracunaj->setToolTip(
+        QStringLiteral("Po zamenjavi datotek s t-normami: T-vrednosti in XT izbranih let "
+                       "izračuna znova iz vpisanih rezultatov."));
     sbPomoc = new QPushButton(QStringLiteral("Pomoč"), this);
     sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPomoc}) {
+    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbPomoc}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     sbZapri->setAutoDefault(false);
-    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPomoc, sbZapri})
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(sbIzprazni->text()) + 32);
+    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbPomoc, sbZapri})
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(sbPreracunaj->text()) + 32);
     buttons->addStretch(1);
     buttons->addWidget(sbZapri);
     sbSpremembaGesla->setObjectName(QStringLiteral("sbSpremembaGesla"));
     sbIzprazni->setObjectName(QStringLiteral("sbIzprazni"));
+    sbPreracunaj->setObjectName(QStringLiteral("sbPreracunaj"));
     sbPomoc->setObjectName(QStringLiteral("sbPomoc"));
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     connect(sbSpremembaGesla, &QPushButton::clicked, this, &TF_NASTAVITVE::sbSpremembaGeslaClick);
     connect(sbIzprazni, &QPushButton::clicked, this, &TF_NASTAVITVE::sbIzprazniClick);
+    connect(sbPreracunaj, &QPushButton::clicked, this, &TF_NASTAVITVE::sbPreracunajClick);
     connect(sbPomoc, &QPushButton::clicked, this, &TF_NASTAVITVE::sbPomocClick);
     connect(sbZapri, &QPushButton::clicked, this, &TF_NASTAVITVE::reject);
 
@@ -100,6 +108,17 @@ void TF_NASTAVITVE::sbSpremembaGeslaClick()
 void TF_NASTAVITVE::sbIzprazniClick()
 {
     emptyDatabase(m_dm);
+}
+
+void TF_NASTAVITVE::sbPreracunajClick()
+{
+    // Corrections of the school data typed so far are saved first.
+    TDM::PostIfEditing(m_dm.A_NASTAVITVE());
+    try {
+        askAndRescoreYears(m_dm, *m_progress);
+    } catch (const SilentAbort&) {
+        // The user has been told why nothing was changed.
+    }
 }
 
 void TF_NASTAVITVE::sbPomocClick()

@@ -1,6 +1,8 @@
-// "Nastavitve": the school's name and address, the password change and the
-// emptying of the whole database.
+// "Nastavitve": the school's name and address, the password change, the
+// emptying of the whole database and the rescoring of chosen years.
 #pragma once
+
+#include "core/Progress.h"
 
 #include <QDialog>
 
@@ -17,12 +19,15 @@ class TF_NASTAVITVE : public QDialog
     Q_OBJECT
 public:
     explicit TF_NASTAVITVE(TDM& dm, QWidget* parent = nullptr);
+    // Where the rescoring shows its progress; none until set.
+    void setProgressDisplay(ProgressDisplay* progress) { m_progress = progress ? progress : &m_noProgress; }
 
     bool FormCloseQuery();
     void reject() override;
 
     void sbSpremembaGeslaClick();
     void sbIzprazniClick();
+    void sbPreracunajClick();
     void sbPomocClick();
 
     DbLineEdit* DBEdit1 = nullptr;
@@ -31,12 +36,15 @@ public:
     DbLineEdit* DBEdit4 = nullptr;
     QPushButton* sbSpremembaGesla = nullptr;
     QPushButton* sbIzprazni = nullptr;
+    QPushButton* sbPreracunaj = nullptr;
     QPushButton* sbPomoc = nullptr;
     QPushButton* sbZapri = nullptr;
     TF_PRVOGESLO* F_PRVOGESLO = nullptr;
 
 private:
     TDM& m_dm;
+    NoProgress m_noProgress;
+    ProgressDisplay* m_progress = &m_noProgress;
 };
 
 } // namespace gibomer
