@@ -52,7 +52,7 @@ void Program::createWindows()
                 return m_najdiUcenca->choose(candidates);
             };
     };
-    if (!m_dm->isConnected()) {
+    if (!m_dm->mayShowData()) {
         // Without a database only the windows that need none exist.
         runReported(createMatchingDialog);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Password.h"
 #include "core/Prompter.h"
 #include "core/Sql.h"
 #include "core/StartupRepair.h"
@@ -127,20 +128,75 @@ void TDM::openEvaluationBands()
     m_vrednotenje->open();
 }
 
-bool TDM::DataModuleCreate(const PasswordCheck& askPassword)
+void TDM::prepareDatabase()
 {
-    connect();
     runUpgrades();
     const QString repaired = repairAfterOtherPrograms(m_db);
     if (!repaired.isEmpty())
         m_prompter.message(repaired);
-    const QString password = m_nastavitve->hasField(QStringLiteral("GESLo"))
-                                 ? m_nastavitve->field(QStringLiteral("GESLo")).toString()
-                                 : QString();
-    if (!password.isEmpty() && askPassword && !askPassword())
+}
+
+bool TDM::checkStartPassword(const PasswordCheck& askPassword)
+{
+    Dataset& settings = *m_nastavitve;
+    if (!settings.isOpen())
+        settings.open();
+    const QString column = QStringLiteral("GESLo");
+    const QString stored = settings.hasField(column) ? settings.field(column).toString() : QString();
+    if (!stored.isEmpty() && askPassword) {
+        const std::optional<QString> typed = askPassword();
+        if (!typed)
+            return false;
+        if (!isPasswordHash(stored)) {
+            try {
+                settings.edit();
+                settings.setField(column, hashPassword(*typed));
+                settings.post();
+            } catch (const AppError&) {
+                // A read-only database keeps the old form until the next start.
+                settings.cancel();
+            }
+        }
+    }
+    m_unlocked = true;
+    return true;
+}
+
+bool TDM::DataModuleCreate(const PasswordCheck& askPassword)
+{
+    connect();
+    // Whatever fails while the database is brought up to date, nothing is
+    // shown before the password: the failure is reported after it.
+    std::exception_ptr failure;
+    try {
+        prepareDatabase();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!checkStartPassword(askPassword))
         return false;
+    if (failure)
+        std::rethrow_exception(failure);
     openEvaluationBands();
     return true;
+}
+
+void TDM::closeSharedQueries()
+{
+    for (Dataset* dataset :
+         {m_nastavitve.get(), m_vrednotenje.get(), m_vnosu.get(), m_vnoso.get(), m_vnosv.get()}) {
+        if (dataset)
+            dataset->close();
+    }
+}
+
+void TDM::reloadAfterReplace()
+{
+    closeSharedQueries();
+    prepareDatabase();
+    if (!m_nastavitve->isOpen())
+        m_nastavitve->open();
+    openEvaluationBands();
 }
 
 int TDM::NextId(const QString& column, const QString& table)

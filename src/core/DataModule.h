@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gibomer {
 
@@ -24,17 +25,31 @@ public:
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
-    // Asked when a password is set; returns whether start-up may go on.
-    using PasswordCheck = std::function<bool()>;
+    // Asked when a password is set: the password typed when it was accepted,
+    // nullopt when it was refused (start-up must end).
+    using PasswordCheck = std::function<std::optional<QString>()>;
 
     // Connects to baza/gmr.mdb of the data folder (creating it when missing),
-    // runs the program folder's upgrade scripts, asks for the password when one is set, opens the evaluation
-    // bands. Returns false when start-up must not go on (password refused).
-    // Throws when the database cannot be used; the steps after the failure
-    // do not run.
+    // runs the program folder's upgrade scripts and the repairs, asks for the
+    // password when one is set, opens the evaluation bands. Returns false when
+    // start-up must not go on (password refused). Throws when the database
+    // cannot be used. A set password is asked also when a step before it
+    // fails (its error is thrown after the password was accepted); when the
+    // settings row cannot be read at all, the data stays locked. A password
+    // stored as plain text by an older version is stored as a hash once it has
+    // been typed correctly.
     bool DataModuleCreate(const PasswordCheck& askPassword);
 
     bool isConnected() const { return m_db.isValid() && m_db.isOpen(); }
+    // Connected, and the start-up password (if one is set) accepted: only
+    // then may any window show data.
+    bool mayShowData() const { return isConnected() && m_unlocked; }
+
+    // Before the database's content is replaced (a restore): the shared
+    // queries let go of it. After: the upgrade scripts and repairs run on the
+    // new content, and the settings and evaluation bands are read again.
+    void closeSharedQueries();
+    void reloadAfterReplace();
     QSqlDatabase db() const { return m_db; }
     const Folders& folders() const { return m_folders; }
     // The school's files (database, imports, backups) and the shipped ones.
@@ -75,6 +90,8 @@ public:
 private:
     void connect();
     void runUpgrades();
+    void prepareDatabase();
+    bool checkStartPassword(const PasswordCheck& askPassword);
 
     Folders m_folders;
     Prompter& m_prompter;
@@ -84,6 +101,7 @@ private:
     std::unique_ptr<Dataset> m_vrednotenje;
     std::unique_ptr<Dataset> m_vnosu, m_vnoso, m_vnosv;
     StagingTable m_staging;
+    bool m_unlocked = false;
 };
 
 } // namespace gibomer

@@ -150,4 +150,26 @@ bool isReadOnly(const QSqlDatabase& db)
     return sqlite3_db_readonly(sqliteHandle(db), "main") == 1;
 }
 
+void replaceContentFrom(const QSqlDatabase& db, const QString& sourcePath)
+{
+    auto failure = [&](int rc) { return sqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)), sourcePath); };
+    sqlite3* source = nullptr;
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3* destination = sqliteHandle(db);
+        if (sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main")) {
+            rc = sqlite3_backup_step(backup, -1); // every page in one step: one write transaction
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        } else {
+            rc = sqlite3_errcode(destination);
+        }
+    }
+    sqlite3_close(source);
+    if (rc != SQLITE_OK)
+        throw failure(rc);
+}
+
 } // namespace gibomer

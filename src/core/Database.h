@@ -34,4 +34,9 @@ void closeDatabase(const QString& connectionName);
 // folder cannot be written, or the file is immutable).
 bool isReadOnly(const QSqlDatabase& db);
 
+// Replaces the whole content of the open database by that of the file, in
+// one step of SQLite's online backup: on failure (DbError) the database is
+// as it was. The file is opened only for reading.
+void replaceContentFrom(const QSqlDatabase& db, const QString& sourcePath);
+
 } // namespace gibomer

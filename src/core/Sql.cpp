@@ -61,14 +61,20 @@ DbError dbError(const QSqlError& error, const QString& sql)
     if (text.isEmpty())
         text = error.text();
     bool known = false;
-    const int code = error.nativeErrorCode().toInt(&known) & 0xFF; // extended codes carry it in the low byte
-    const QString storage = known ? storageFailureText(code) : QString();
-    if (!storage.isEmpty())
-        return DbError(storage, text + QStringLiteral("\n") + sql, code);
-    return DbError(QStringLiteral("Napaka podatkovne baze: %1").arg(text), sql, known ? code : 0);
+    const int code = error.nativeErrorCode().toInt(&known);
+    return sqliteError(known ? code : 0, text, sql);
 }
 
 } // namespace
+
+DbError sqliteError(int code, const QString& text, const QString& details)
+{
+    code &= 0xFF; // extended codes carry the primary one in their low byte
+    const QString storage = storageFailureText(code);
+    if (!storage.isEmpty())
+        return DbError(storage, text + QStringLiteral("\n") + details, code);
+    return DbError(QStringLiteral("Napaka podatkovne baze: %1").arg(text), details, code);
+}
 
 bool DbError::isStorageFailure() const
 {

@@ -10,6 +10,8 @@
 
 namespace gibomer {
 
+class DbError;
+
 using SqlParams = std::vector<std::pair<QString, QVariant>>;
 
 // Prepares and runs a statement with named parameters (":p1", ":ATV", ...);
@@ -22,6 +24,10 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& par
 QSqlQuery prepareSql(const QSqlDatabase& db, const QString& sql);
 // Throws DbError when an already prepared query fails.
 void execPrepared(QSqlQuery& query);
+
+// The error of an SQLite result code and its text: the cause in Slovenian
+// when the database as a whole cannot be written (DbError::isStorageFailure).
+DbError sqliteError(int code, const QString& text, const QString& details);
 
 // A NULL value of the given kind, for binding.
 QVariant nullInt();

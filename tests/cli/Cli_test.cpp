@@ -1,5 +1,6 @@
 // gibomer-cli run as a user runs it: as a process on a temporary program
 // folder, with the database and the written files checked afterwards.
+#include "core/Backup.h"
 #include "core/DataModule.h"
 #include "core/ImportLock.h"
 #include "core/Password.h"
@@ -497,6 +498,36 @@ TEST_F(Cli, ImportIntoAReadOnlyDatabaseFailsWithTheCause)
     EXPECT_EQ(run.code, 1) << run;
     EXPECT_TRUE(run.err.contains(QStringLiteral("je samo za branje"))) << run;
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_MERITEV")).toInt(), 0);
+}
+
+// restore: a file that is not a copy of the database changes nothing; a copy
+// comes back, and the database as it was is kept as a copy of its own.
+TEST_F(Cli, RestoreBringsBackACopyAndKeepsTheCurrentDatabase)
+{
+    ASSERT_EQ(importDemo().code, 0);
+    const int results = query(QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt();
+    QString copy;
+    {
+        ScriptedPrompter prompter;
+        const auto dm = folder.openDataModule(prompter);
+        copy = backupDatabase(*dm);
+        execSql(dm->db(), QStringLiteral("DELETE FROM T_VREDNOST"));
+    }
+    QFile text(file(QStringLiteral("kopija.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("to ni baza");
+    text.close();
+
+    const CliRun refused = cli(inFolder({QStringLiteral("restore"), text.fileName()}));
+    EXPECT_EQ(refused.code, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("ni podatkovna baza programa Gibomer"))) << refused;
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), 0);
+
+    const CliRun restored = cli(inFolder({QStringLiteral("restore"), copy}));
+    ASSERT_EQ(restored.code, 0) << restored;
+    EXPECT_TRUE(restored.out.contains(QStringLiteral("Podatkovna baza je obnovljena iz"))) << restored;
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt(), results);
+    EXPECT_EQ(QDir(folder.baza()).entryList({QStringLiteral("gmr-kopija-*.mdb")}).size(), 2);
 }
 
 TEST_F(Cli, DatabaseWithPasswordOpensOnlyWithIt)

@@ -77,7 +77,8 @@ TEST(Backups, AFailedCopyLeavesNoFile)
         writeDatabaseCopy(dm->db(), target);
         FAIL() << "a copy onto a full disk succeeded";
     } catch (const DbError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("ni več prostora"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ni več prostora")))
+            << error.message().toStdString();
     }
     EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
 }

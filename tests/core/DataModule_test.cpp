@@ -249,11 +249,12 @@ TEST(Settings, EmptyPasswordNeverAsks)
     int asked = 0;
     {
         TDM dm(folder.folders(), prompter);
-        EXPECT_TRUE(dm.DataModuleCreate([&] { return ++asked, true; }));
+        EXPECT_TRUE(
+            dm.DataModuleCreate([&] { return ++asked, std::optional<QString>(QStringLiteral("x")); }));
         EXPECT_EQ(asked, 0);
         execSql(dm.db(), QStringLiteral("UPDATE T_NASTAVITVE SET GESLo='x'"));
     }
     TDM dm(folder.folders(), prompter);
-    EXPECT_FALSE(dm.DataModuleCreate([&] { return ++asked, false; }));
+    EXPECT_FALSE(dm.DataModuleCreate([&] { return ++asked, std::optional<QString>(); }));
     EXPECT_EQ(asked, 1);
 }

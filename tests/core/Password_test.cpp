@@ -1,5 +1,6 @@
 // Password comparison and the four attempts.
 #include "core/Password.h"
+#include "core/Pbkdf2.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,21 @@ TEST(Password, HashIsSaltedAndNotPlain)
     EXPECT_TRUE(isPasswordHash(a));
     EXPECT_FALSE(a.contains(QStringLiteral("GESLO")));
     EXPECT_FALSE(isPasswordHash(QStringLiteral("geslo")));
+}
+
+// A hash written by an earlier version (fixed salt, made independently of
+// this code) still opens the program; the key derivation gives the published
+// values also when the key is longer than one block of its hash.
+TEST(Password, StoredHashesAndTheKeyDerivationKeepTheirValues)
+{
+    const QString stored = QStringLiteral(
+        "pbkdf2-sha256$60000$AAECAwQFBgcICQoLDA0ODw==$qPBk5y41A8GyFXI15zpLqH/il1NVxazyhiwkLtASn7E=");
+    EXPECT_TRUE(passwordMatches(stored, QStringLiteral("geslo")));
+    EXPECT_FALSE(passwordMatches(stored, QStringLiteral("gesla")));
+    EXPECT_EQ(pbkdf2(QCryptographicHash::Sha1, "passwordPASSWORDpassword",
+                     "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25)
+                  .toHex(),
+              QByteArray("3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"));
 }
 
 TEST(Password, FourthWrongAttemptTerminates)

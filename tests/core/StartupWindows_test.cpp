@@ -1,11 +1,17 @@
 // The main window's menu, the archive file dialog, the password dialog and
 // the help window.
+#include "core/Password.h"
 #include "support/TestData.h"
+#include "ui/Program.h"
+#include "ui/analysis/UF_PREGLEDI.h"
+#include "ui/core/ErrorDisplay.h"
 #include "ui/core/Help.h"
 #include "ui/core/UF_GESLO.h"
 #include "ui/core/UF_MAIN.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -108,7 +114,7 @@ TEST(PasswordDialog, ThreeWrongThenRightIsAccepted)
     prompter.expectMessage("Napačno geslo!").expectMessage("Napačno geslo!").expectMessage("Napačno geslo!");
     TF_GESLO dialog(prompter, [] { return QStringLiteral("geslo"); });
     typeWhenShown(dialog, {"a", "b", "c", "GESLO"});
-    EXPECT_TRUE(dialog.ask());
+    EXPECT_EQ(dialog.ask(), std::optional<QString>(QStringLiteral("GESLO")));
 }
 
 TEST(PasswordDialog, FourthWrongEndsTheProgram)
@@ -117,7 +123,7 @@ TEST(PasswordDialog, FourthWrongEndsTheProgram)
     prompter.expectMessage("Napačno geslo!").expectMessage("Napačno geslo!").expectMessage("Napačno geslo!");
     TF_GESLO dialog(prompter, [] { return QStringLiteral("geslo"); });
     typeWhenShown(dialog, {"a", "b", "c", "d"});
-    EXPECT_FALSE(dialog.ask());
+    EXPECT_FALSE(dialog.ask().has_value());
 }
 
 TEST(PasswordDialog, CancelEndsTheProgram)
@@ -125,7 +131,53 @@ TEST(PasswordDialog, CancelEndsTheProgram)
     ScriptedPrompter prompter;
     TF_GESLO dialog(prompter, [] { return QStringLiteral("geslo"); });
     typeWhenShown(dialog, {}, true);
-    EXPECT_FALSE(dialog.ask());
+    EXPECT_FALSE(dialog.ask().has_value());
+}
+
+// A start-up step that fails before the password check (here an upgrade
+// script that cannot be read) still asks for the password before any window
+// shows data, and reports its error after it. A password left as plain text
+// by an older version is stored as a hash once typed correctly.
+TEST(Startup, ThePasswordIsAskedAlsoWhenAStepBeforeItFails)
+{
+    TestSchool school;
+    school.exec(QStringLiteral("UPDATE T_NASTAVITVE SET GESLo='geslo'"));
+    const int next = school.value(QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt() + 1;
+    school.dm.reset();
+    ASSERT_TRUE(QDir().mkpath(school.folder.programBaza() + QLatin1Char('/') + TDM::scriptName(next)));
+
+    QStringList errors;
+    ErrorDisplay::setSink([&](const QString& message, const QString&) { errors << message; });
+    for (const bool typedRight : {false, true}) {
+        errors.clear();
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TF_GESLO*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked = true;
+            dialog->eGeslo->setText(QStringLiteral("GESLO"));
+            if (typedRight)
+                QTest::keyClick(dialog->eGeslo, Qt::Key_Return);
+            else
+                dialog->fcImageBtn2->click();
+        });
+        Program program(school.folder.folders(), school.prompter);
+        EXPECT_TRUE(asked) << typedRight;
+        EXPECT_EQ(program.mayRun(), typedRight);
+        EXPECT_EQ(program.dm().mayShowData(), typedRight);
+        EXPECT_EQ(program.pregledi() != nullptr, typedRight);
+        // The script's error is shown after the password, and only to one who typed it.
+        ASSERT_EQ(errors.size(), typedRight ? 1 : 0);
+        if (typedRight) {
+            EXPECT_TRUE(errors.front().contains(TDM::scriptName(next))) << errors.front().toStdString();
+            const QString stored =
+                scalar(program.dm().db(), QStringLiteral("SELECT GESLo FROM T_NASTAVITVE")).toString();
+            EXPECT_TRUE(isPasswordHash(stored)) << stored.toStdString();
+            EXPECT_TRUE(passwordMatches(stored, QStringLiteral("geslo")));
+        }
+    }
+    ErrorDisplay::setSink({});
 }
 
 TEST(Help, TopicsOpenTheirPagesInAnIndependentWindow)

@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Password.h"
+#include "core/Restore.h"
 #include "records/Settings.h"
 #include "records/YearRescoring.h"
 #include "scoring/Rescoring.h"
@@ -120,6 +121,46 @@ TEST(Settings, BackupsOfTheSameSecondDoNotOverwriteEachOther)
     EXPECT_TRUE(QFileInfo(first).size() > 0 && QFileInfo(second).size() > 0);
 }
 
+// "Obnovi iz varnostne kopije": the copy is chosen, what it holds is shown
+// with the question, No changes nothing, Yes brings it back and the window
+// shows its school data.
+TEST(Settings, RestoreFromABackupCopyInTheWindow)
+{
+    TestSchool f;
+    f.exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Kopija'"));
+    f.pupil();
+    f.dm->A_NASTAVITVE().close();
+    f.dm->A_NASTAVITVE().open();
+    const QString copy = backupDatabase(*f.dm);
+    f.exec(QStringLiteral("DELETE FROM T_UCENEC"));
+    TF_NASTAVITVE window(*f.dm);
+    window.show();
+    window.DBEdit1->selectAll();
+    typeText(window.DBEdit1, QStringLiteral("OŠ Zdaj"));
+
+    const QString question = restoreQuestion(copy, inspectDatabaseFile(copy));
+    f.prompter.expectOpenFile(copy).expectConfirm(question, false);
+    window.sbObnovi->click();
+    EXPECT_EQ(f.prompter.lastProposedPath, f.folder.baza());
+    EXPECT_EQ(f.count(QStringLiteral("T_UCENEC")), 0);
+    EXPECT_EQ(backups(f).size(), 1);
+
+    f.prompter.expectOpenFile(copy).expectConfirm(question, true).expectMessage({});
+    window.sbObnovi->click();
+    EXPECT_EQ(f.count(QStringLiteral("T_UCENEC")), 1);
+    EXPECT_EQ(window.DBEdit1->text(), QStringLiteral("OŠ Kopija"));
+    // The copy made first holds what was typed before the restore.
+    QStringList made = backups(f);
+    made.removeOne(QFileInfo(copy).fileName());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(inspectDatabaseFile(f.folder.baza() + QLatin1Char('/') + made.front()).school,
+              QStringLiteral("OŠ Zdaj"));
+
+    f.prompter.expectOpenFile(QString());
+    window.sbObnovi->click();
+    EXPECT_TRUE(f.prompter.done());
+}
+
 TEST(Settings, EmptyingIsAllOrNothing)
 {
     TestSchool f;
@@ -219,10 +260,12 @@ TEST(Settings, TheNextStartAsksForTheNewPassword)
     }
     int asked = 0;
     TDM dm(folder.folders(), prompter);
-    const bool mayRun = dm.DataModuleCreate([&] {
+    const bool mayRun = dm.DataModuleCreate([&]() -> std::optional<QString> {
         ++asked;
-        return passwordMatches(dm.A_NASTAVITVE().field(QStringLiteral("GESLo")).toString(),
-                               QStringLiteral("GIBANJE"));
+        if (passwordMatches(dm.A_NASTAVITVE().field(QStringLiteral("GESLo")).toString(),
+                            QStringLiteral("GIBANJE")))
+            return QStringLiteral("GIBANJE");
+        return std::nullopt;
     });
     EXPECT_TRUE(mayRun);
     EXPECT_EQ(asked, 1);

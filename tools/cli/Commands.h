@@ -44,5 +44,6 @@ int norms(const QStringList& args);
 int info(const QStringList& args);
 int folders(const QStringList& args);
 int rescore(const QStringList& args);
+int restore(const QStringList& args);
 
 } // namespace gibomer::cli

@@ -54,10 +54,12 @@ std::unique_ptr<TDM> openDatabase(const Arguments& args, CliPrompter& prompter)
     const QString typed = secretValue(args.value(QStringLiteral("password-start")));
     const bool given = args.has(QStringLiteral("password-start"));
     bool refused = false;
-    const bool mayRun = dm->DataModuleCreate([&] {
+    const bool mayRun = dm->DataModuleCreate([&]() -> std::optional<QString> {
         const QString stored = dm->A_NASTAVITVE().field(QStringLiteral("GESLo")).toString();
         refused = given;
-        return given && passwordMatches(stored, typed);
+        if (given && passwordMatches(stored, typed))
+            return typed;
+        return std::nullopt;
     });
     if (!mayRun) {
         if (refused)

@@ -28,6 +28,7 @@ const char* const Overview =
     "  info             stanje podatkovne baze in datoteke s t-normami\n"
     "  folders          mapa s podatki šole in mapa programa\n"
     "  rescore          ponoven izračun T-vrednosti in XT izbranih let\n"
+    "  restore          podatkovna baza iz varnostne kopije (trenutna se prej shrani)\n"
     "\n"
     "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
     "uporabnika, izpiše jo folders); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
@@ -101,6 +102,12 @@ const QMap<QString, const char*> CommandHelp = {
      "  Izpiše mapo s podatki šole (podatkovna baza, varnostne kopije, lastne norme) in zakaj je\n"
      "  izbrana, ter mapo programa s priloženimi datotekami. Podatkovne baze ne odpre.\n"
      "  Primer: gibomer-cli folders --data /media/usb/gibomer\n"},
+    {QStringLiteral("restore"),
+     "gibomer-cli restore KOPIJA.mdb\n"
+     "  Podatkovno bazo zamenja z varnostno kopijo. Trenutna baza se prej shrani kot nova varnostna\n"
+     "  kopija (baza/gmr-kopija-...), tako da se lahko vrnete tudi k njej. Izbrana datoteka mora biti\n"
+     "  podatkovna baza programa Gibomer; drugače ukaz odneha in ne spremeni ničesar.\n"
+     "  Primer: gibomer-cli restore baza/gmr-kopija-20250301-101500.mdb\n"},
 };
 
 const QMap<QString, int (*)(const QStringList&)> Commands = {
@@ -114,6 +121,7 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("info"), info},
     {QStringLiteral("folders"), folders},
     {QStringLiteral("rescore"), rescore},
+    {QStringLiteral("restore"), restore},
 };
 
 // The options that every command with a database takes; given before the

@@ -61,11 +61,13 @@ void TF_GESLO::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-bool TF_GESLO::ask()
+std::optional<QString> TF_GESLO::ask()
 {
     m_accepted = false;
     exec();
-    return m_accepted;
+    if (!m_accepted)
+        return std::nullopt;
+    return eGeslo->text();
 }
 
 void TF_GESLO::sbPotrdiClick()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -20,10 +21,10 @@ public:
     // storedPassword is read again at each check.
     TF_GESLO(Prompter& prompter, std::function<QString()> storedPassword, QWidget* parent = nullptr);
 
-    // Shows the dialog modally; true when the right password was typed.
-    // The fourth wrong password, "Prekliči" and the close box give false:
+    // Shows the dialog modally; the password when the right one was typed.
+    // The fourth wrong password, "Prekliči" and the close box give nullopt:
     // start-up must then end the program.
-    bool ask();
+    std::optional<QString> ask();
 
     void sbPotrdiClick();
 

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
+#include "core/Restore.h"
 #include "records/Settings.h"
 #include "records/YearRescoring.h"
 #include "ui/core/Help.h"
@@ -57,26 +58,32 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     sbPreracunaj->setToolTip(
         QStringLiteral("Po zamenjavi datotek s t-normami: T-vrednosti in XT izbranih let "
                        "izračuna znova iz vpisanih rezultatov."));
+    sbObnovi = new QPushButton(QStringLiteral("Obnovi iz varnostne kopije"), this);
     sbPomoc = new QPushButton(QStringLiteral("Pomoč"), this);
     sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbPomoc}) {
+    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbObnovi, sbPomoc}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     sbZapri->setAutoDefault(false);
-    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbPomoc, sbZapri})
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(sbPreracunaj->text()) + 32);
+    int widest = 0;
+    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbObnovi, sbPomoc, sbZapri})
+        widest = std::max(widest, button->fontMetrics().horizontalAdvance(button->text()));
+    for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbObnovi, sbPomoc, sbZapri})
+        button->setMinimumWidth(widest + 32);
     buttons->addStretch(1);
     buttons->addWidget(sbZapri);
     sbSpremembaGesla->setObjectName(QStringLiteral("sbSpremembaGesla"));
     sbIzprazni->setObjectName(QStringLiteral("sbIzprazni"));
     sbPreracunaj->setObjectName(QStringLiteral("sbPreracunaj"));
+    sbObnovi->setObjectName(QStringLiteral("sbObnovi"));
     sbPomoc->setObjectName(QStringLiteral("sbPomoc"));
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     connect(sbSpremembaGesla, &QPushButton::clicked, this, &TF_NASTAVITVE::sbSpremembaGeslaClick);
     connect(sbIzprazni, &QPushButton::clicked, this, &TF_NASTAVITVE::sbIzprazniClick);
     connect(sbPreracunaj, &QPushButton::clicked, this, &TF_NASTAVITVE::sbPreracunajClick);
+    connect(sbObnovi, &QPushButton::clicked, this, &TF_NASTAVITVE::sbObnoviClick);
     connect(sbPomoc, &QPushButton::clicked, this, &TF_NASTAVITVE::sbPomocClick);
     connect(sbZapri, &QPushButton::clicked, this, &TF_NASTAVITVE::reject);
 
@@ -118,6 +125,16 @@ void TF_NASTAVITVE::sbPreracunajClick()
         askAndRescoreYears(m_dm, *m_progress);
     } catch (const SilentAbort&) {
         // The user has been told why nothing was changed.
+    }
+}
+
+void TF_NASTAVITVE::sbObnoviClick()
+{
+    // What was typed goes into the copy made before the restore.
+    TDM::PostIfEditing(m_dm.A_NASTAVITVE());
+    if (RestoreFromBackup(m_dm)) {
+        for (DbLineEdit* edit : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
+            edit->refresh();
     }
 }
 

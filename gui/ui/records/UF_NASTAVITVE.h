@@ -1,5 +1,6 @@
 // "Nastavitve": the school's name and address, the password change, the
-// emptying of the whole database and the rescoring of chosen years.
+// emptying of the whole database, its restoring from a backup copy and the
+// rescoring of chosen years.
 #pragma once
 
 #include "core/Progress.h"
@@ -28,6 +29,8 @@ public:
     void sbSpremembaGeslaClick();
     void sbIzprazniClick();
     void sbPreracunajClick();
+    // "Obnovi iz varnostne kopije": the database back from a backup copy.
+    void sbObnoviClick();
     void sbPomocClick();
 
     DbLineEdit* DBEdit1 = nullptr;
@@ -37,6 +40,7 @@ public:
     QPushButton* sbSpremembaGesla = nullptr;
     QPushButton* sbIzprazni = nullptr;
     QPushButton* sbPreracunaj = nullptr;
+    QPushButton* sbObnovi = nullptr;
     QPushButton* sbPomoc = nullptr;
     QPushButton* sbZapri = nullptr;
     TF_PRVOGESLO* F_PRVOGESLO = nullptr;
