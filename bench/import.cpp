@@ -1,8 +1,9 @@
 // Benchmark of the import engine: 100,000 staged records (twenty school years
 // of a large school, pupils coming back year after year) imported into an
-// empty database, beside a baseline of as many plain prepared inserts into
-// T_VREDNOST in one transaction.
+// empty database, beside two baselines of as many plain prepared inserts of
+// results rows in one transaction: through Qt SQL and through the SQLite C API.
 #include "core/DataModule.h"
+#include "core/Database.h"
 #include "core/Formats.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <random>
+#include <sqlite3.h>
 
 using namespace gibomer;
 
@@ -109,7 +111,24 @@ void stage(StagingTable& table, const std::vector<Generated>& records, int year)
     }
 }
 
-double baseline(int rows)
+const char* const InsertResultSql =
+    "INSERT INTO T_VREDNOST "
+    "(ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,ATTT,AKG,AKGT,DPR,DPRT,SDM,SDMT,PON,PONT,DT,"
+    "DTT,PRE,PRET,VZG,VZGT,T60,T60T,T600,T600T,XT,VNOS) VALUES "
+    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)";
+
+// The values of baseline row i, column c (0 pupil, 1 class, 2..23 results, 24 XT).
+double baselineValue(int i, int c)
+{
+    if (c == 0)
+        return i + 1;
+    if (c == 1)
+        return i / 28 + 1;
+    return c == 24 ? 50.25 : double(40 + (i + c) % 20);
+}
+
+// Rows per second of plain prepared inserts through Qt SQL, in one transaction.
+double qtBaseline(int rows)
 {
     test::TestFolder folder;
     QuietPrompter prompter;
@@ -119,21 +138,44 @@ double baseline(int rows)
     {
         Transaction transaction(dm->db());
         QSqlQuery insert(dm->db());
-        insert.prepare(QStringLiteral(
-            "INSERT INTO T_VREDNOST "
-            "(ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,ATTT,AKG,AKGT,DPR,DPRT,SDM,SDMT,PON,PONT,DT,"
-            "DTT,PRE,PRET,VZG,VZGT,T60,T60T,T600,T600T,XT) VALUES "
-            "(:p1,:p2,:ATV,:ATVT,:ATT,:ATTT,:AKG,:AKGT,:DPR,"
-            ":DPRT,:SDM,:SDMT,:PON,:PONT,:DT,:DTT,:PRE,:PRET,:VZG,:VZGT,:T60,:T60T,:T600,:T600T,:XT)"));
+        insert.prepare(QString::fromLatin1(InsertResultSql));
         for (int i = 0; i < rows; ++i) {
             insert.bindValue(0, i + 1);
             insert.bindValue(1, i / 28 + 1);
-            for (int c = 2; c < 24; ++c)
-                insert.bindValue(c, double(40 + (i + c) % 20));
-            insert.bindValue(24, 50.25);
+            for (int c = 2; c <= 24; ++c)
+                insert.bindValue(c, baselineValue(i, c));
             execPrepared(insert);
         }
         transaction.commit();
+    }
+    return rows / (timer.nsecsElapsed() / 1e9);
+}
+
+// The same rows through the SQLite C API on the program's connection:
+// one statement prepared once, stepped and reset per row, one transaction.
+double cBaseline(int rows)
+{
+    test::TestFolder folder;
+    QuietPrompter prompter;
+    auto dm = folder.openDataModule(prompter);
+    sqlite3* db = sqliteHandle(dm->db());
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, InsertResultSql, -1, &insert, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < rows; ++i) {
+        sqlite3_bind_int(insert, 1, i + 1);
+        sqlite3_bind_int(insert, 2, i / 28 + 1);
+        for (int c = 2; c <= 24; ++c)
+            sqlite3_bind_double(insert, c + 1, baselineValue(i, c));
+        ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        std::fprintf(stderr, "C API baseline failed: %s\n", sqlite3_errmsg(db));
+        return 0;
     }
     return rows / (timer.nsecsElapsed() / 1e9);
 }
@@ -171,14 +213,20 @@ int main(int argc, char** argv)
     }
     const int records = Years * PerYear;
     const double engineRate = records / (engineNs / 1e9);
-    const double baselineRate = baseline(records);
+    const double qtRate = qtBaseline(records);
+    const double cRate = cBaseline(records);
 
+    std::printf("import engine:     %d records in %.2f s = %.0f records/s (%d results rows, %d pupils added, "
+                "%d found "
+                "again, %d skipped, %d questions)\n",
+                records, engineNs / 1e9, engineRate, written, added, reused, skipped, prompter.asked);
     std::printf(
-        "import engine: %d records in %.2f s = %.0f records/s (%d results rows, %d pupils added, %d found "
-        "again, %d skipped, %d questions)\n",
-        records, engineNs / 1e9, engineRate, written, added, reused, skipped, prompter.asked);
-    std::printf("baseline:      %d plain prepared inserts into T_VREDNOST in one transaction = %.0f rows/s\n",
-                records, baselineRate);
-    std::printf("the engine takes %.1f times the baseline's time per record\n", baselineRate / engineRate);
-    return written == records && prompter.asked == 0 ? 0 : 1;
+        "Qt SQL baseline:   %d prepared inserts into T_VREDNOST in one transaction in %.2f s = %.0f rows/s\n",
+        records, records / qtRate, qtRate);
+    std::printf(
+        "SQLite C baseline: %d prepared inserts into T_VREDNOST in one transaction in %.2f s = %.0f rows/s\n",
+        records, records / cRate, cRate);
+    std::printf("engine time / C API time: %.2f (engine / Qt SQL: %.2f)\n", cRate / engineRate,
+                qtRate / engineRate);
+    return written == records && prompter.asked == 0 && cRate > 0 ? 0 : 1;
 }
