@@ -23,9 +23,40 @@ QString xtChartPicture(const DataFolder& folder)
     return folder.bazaFile(QStringLiteral("slikatiskX.pdf"));
 }
 
-QString proposedPdfPath(const QString& baseName)
+QString writableFileName(const QString& title)
 {
-    return documentsFolder() + QLatin1Char('/') + baseName + QStringLiteral(".pdf");
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    name.reserve(title.size());
+    bool lastWasSpace = true; // drops leading blanks
+    for (const QChar c : title) {
+        QChar out = c;
+        if (forbidden.contains(c))
+            out = QLatin1Char('-');
+        else if (c.category() == QChar::Other_Control || c.isSpace())
+            out = QLatin1Char(' ');
+        if (out == QLatin1Char(' ') && lastWasSpace)
+            continue;
+        lastWasSpace = out == QLatin1Char(' ');
+        name += out;
+    }
+    // Dots and blanks at either end hide the file or are dropped by Windows.
+    while (!name.isEmpty() && (name.front() == QLatin1Char('.') || name.front() == QLatin1Char(' ')))
+        name.remove(0, 1);
+    constexpr int MaxLength = 120; // leaves room for the folder within the usual path limits
+    if (name.size() > MaxLength) {
+        name.truncate(MaxLength);
+        if (name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    while (!name.isEmpty() && (name.back() == QLatin1Char('.') || name.back() == QLatin1Char(' ')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Analiza") : name;
+}
+
+QString proposedPdfPath(const QString& title)
+{
+    return documentsFolder() + QLatin1Char('/') + writableFileName(title) + QStringLiteral(".pdf");
 }
 
 ReportOutput::ReportOutput(Prompter& prompter, PrinterFactory printer)

@@ -55,7 +55,11 @@ private:
 QString mainChartPicture(const DataFolder& folder);
 QString xtChartPicture(const DataFolder& folder);
 
-// Proposed PDF file names in the user's documents folder.
-QString proposedPdfPath(const QString& baseName);
+// A report title turned into a file name that every file system takes: no
+// folder separators, no characters that Windows or FAT forbid, no control
+// characters, no leading dot, not empty, at most 120 characters.
+QString writableFileName(const QString& title);
+// Proposed PDF file names in the user's documents folder, from a title.
+QString proposedPdfPath(const QString& title);
 
 } // namespace gibomer

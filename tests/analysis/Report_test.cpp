@@ -1,6 +1,7 @@
 // The printed report as a reader sees it: reports are rendered to PDF and the
 // text of each page is read back with pdftotext.
 #include "analysis/Report.h"
+#include "analysis/ReportOutput.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/ResultTable.h"
@@ -8,6 +9,7 @@
 #include "support/TestData.h"
 
 #include "support/PdfText.h"
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -254,4 +256,34 @@ TEST(ReportPictures, ChartPdfHasTheChartsSizeAndItsDrawing)
     }
     EXPECT_THROW(writeChartPdf(chart, QSizeF(20.4, 116.9), dir.filePath(QStringLiteral("ni/mape/slika.pdf"))),
                  IoError);
+}
+
+// Titles become names of files that can be written in one folder: what a
+// file system refuses is replaced, the letters of the title stay.
+TEST(ReportFileName, TitlesBecomeWritableFileNames)
+{
+    struct Case
+    {
+        QString title;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Analiza 1.a (2023/2024)9"), QStringLiteral("Analiza 1.a (2023-2024)9")},
+        {QStringLiteral("Analiza ŽAN ČEŠNIK, 10.09.2011"), QStringLiteral("Analiza ŽAN ČEŠNIK, 10.09.2011")},
+        {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), QStringLiteral("a-b-c-d-e-f-g-h-i")},
+        {QStringLiteral("  ..skrita\tvrstica\n druga  ..  "), QStringLiteral("skrita vrstica druga")},
+        {QStringLiteral("/"), QStringLiteral("-")},
+        {QStringLiteral(""), QStringLiteral("Analiza")},
+        {QStringLiteral(" . "), QStringLiteral("Analiza")},
+        {QString(300, QChar(0x0161)), QString(120, QChar(0x0161))},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(writableFileName(c.title), c.name);
+        const QString proposed = proposedPdfPath(c.title);
+        EXPECT_TRUE(proposed.endsWith(QLatin1Char('/') + c.name + QStringLiteral(".pdf")));
+        QFile file(dir.filePath(writableFileName(c.title) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+    }
 }

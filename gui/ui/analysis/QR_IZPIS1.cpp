@@ -23,7 +23,9 @@ void TR_IZPIS1::Preview(QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     prepareReportDevice(printer);
-    printer.setDocName(m_data.title);
+    // The print dialog proposes "<document name without its suffix>.pdf" when
+    // printing to a file: a title with "/" would name a folder that does not exist.
+    printer.setDocName(writableFileName(m_data.title) + QStringLiteral(".pdf"));
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("R_IZPIS1_preview"));
     dialog.setWindowTitle(QStringLiteral("Predogled tiskanja"));

@@ -55,7 +55,7 @@ void AnalysisReportPrinter::printAnalysis(bool preview)
         return;
     }
     ReportOutput output(prompter(), printer());
-    if (!output.open(proposedPdfPath(QStringLiteral("Analiza")), report->data().title))
+    if (!output.open(proposedPdfPath(report->data().title), report->data().title))
         return;
     report->Print(output);
     output.finish();
