@@ -311,6 +311,19 @@ std::unique_ptr<QTextDocument> notesDocument(const ReportData& data, QPaintDevic
 
 } // namespace
 
+bool hasAnyResult(const ResultTable& analysis)
+{
+    for (const char* name : ReportValueColumns) {
+        const int column = analysis.fieldIndex(QString::fromLatin1(name));
+        if (column < 0)
+            continue;
+        for (int r = 0; r < analysis.rowCount(); ++r)
+            if (!analysis.value(r, column).isNull())
+                return true;
+    }
+    return false;
+}
+
 ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title)
 {
     ReportData data;

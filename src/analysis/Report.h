@@ -60,6 +60,10 @@ struct ReportData
 // analysis (an empty table) gives a report without rows.
 ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title = {});
 
+// Whether an analysis (A_PVRE) holds any value at all: a pupil measured in
+// none of the chosen years, or only with empty results, gives no report.
+bool hasAnyResult(const ResultTable& analysis);
+
 // Draws a chart picture into the target rectangle (device coordinates).
 using ChartPainter = std::function<void(QPainter& painter, const QRectF& target)>;
 

@@ -12,6 +12,7 @@
 #include "ui/core/ErrorDisplay.h"
 
 #include "support/PdfText.h"
+#include "support/ui/Screenshots.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -186,8 +188,13 @@ TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
     window.show();
     ASSERT_TRUE(waitUntil([&] { return run.finished(); }));
     EXPECT_EQ(run.builds, 5);
+    // The window stays open and says that it has finished.
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.lUcenec->text(), QStringLiteral("ERJAVEC EMA"));
+    EXPECT_TRUE(window.isFinished());
+    EXPECT_EQ(window.lCaption->text(), QStringLiteral("Tiskanje je končano. "));
+    EXPECT_TRUE(window.lUcenec->text().startsWith(QStringLiteral("Natisnjenih poročil: 5.")));
+    EXPECT_EQ(window.sbIzhod->text(), QStringLiteral("Zapri"));
+    EXPECT_FALSE(window.mPreskoceni->isVisible());
     const QString pdf = pdfPath(QStringLiteral("vsi.pdf"));
     ASSERT_EQ(pdfPageCount(pdf), 5);
     for (int i = 0; i < 5; ++i) {
@@ -203,6 +210,53 @@ TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
     ASSERT_TRUE(waitUntil([&] { return run.finished(); }));
     EXPECT_EQ(run.builds, 5);
     EXPECT_EQ(pdfPageCount(pdfPath(QStringLiteral("znova.pdf"))), 5);
+}
+
+// A pupil measured in none of the chosen years, or only with empty results,
+// gets no page; the window names them at the end.
+TEST_F(ReportPrinting, PupilsWithoutResultsAreLeftOutAndNamed)
+{
+    TF_PREGLEDI_IZTIS window(*printer);
+    attach(window);
+    BatchRun run{window};
+    window.buildAnalysis = [&](int row) {
+        ++run.builds;
+        buildPupilAnalysis(row);
+        if (row == 1)
+            rows = ResultTable();
+        if (row == 3)
+            rows = ResultTable::query(dm->db(), QStringLiteral("SELECT 2020 AS LETO_MERITVE, NULL AS ATV, "
+                                                               "NULL AS ATVT, NULL AS XT"));
+    };
+    prompter.expectSaveFile(pdfPath(QStringLiteral("izpusceni.pdf")));
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return run.finished(); }));
+    EXPECT_EQ(run.builds, 5);
+    const QString pdf = pdfPath(QStringLiteral("izpusceni.pdf"));
+    ASSERT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_TRUE(pdfPageText(pdf, 2).contains(QStringLiteral("Analiza CIRIL CERAR")));
+    EXPECT_EQ(window.leftOut(), (QStringList{QStringLiteral("BERGANT BOR"), QStringLiteral("DOLENC DANA")}));
+    EXPECT_TRUE(window.isFinished());
+    EXPECT_TRUE(window.lUcenec->text().startsWith(QStringLiteral("Natisnjenih poročil: 3.")));
+    EXPECT_TRUE(window.lPreskoceni->text().contains(QStringLiteral("(2)")));
+    EXPECT_TRUE(window.mPreskoceni->isVisible());
+    EXPECT_EQ(window.mPreskoceni->toPlainText(), QStringLiteral("BERGANT BOR\nDOLENC DANA"));
+    saveScreenshot(window, QStringLiteral("tiskanje-koncano"));
+
+    // Closing and showing again starts afresh.
+    window.sbIzhod->click();
+    EXPECT_FALSE(window.isVisible());
+    run.builds = 0;
+    window.buildAnalysis = [&](int row) {
+        ++run.builds;
+        buildPupilAnalysis(row);
+    };
+    prompter.expectSaveFile(pdfPath(QStringLiteral("vsi.pdf")));
+    window.show();
+    EXPECT_FALSE(window.mPreskoceni->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return run.finished(); }));
+    EXPECT_TRUE(window.leftOut().isEmpty());
+    EXPECT_EQ(pdfPageCount(pdfPath(QStringLiteral("vsi.pdf"))), 5);
 }
 
 TEST_F(ReportPrinting, StopWhileTheSecondPrintsFinishesItAndClosesTheWindow)
@@ -249,6 +303,8 @@ TEST_F(ReportPrinting, AnErrorEndsTheBatchKeepingWhatWasPrinted)
     EXPECT_EQ(errors, QStringList{QStringLiteral("Poizvedba ni uspela.")});
     EXPECT_EQ(run.builds, 3);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.lCaption->text(), QStringLiteral("Tiskanje je ustavila napaka. "));
+    EXPECT_FALSE(window.isFinished());
     const QString pdf = pdfPath(QStringLiteral("napaka.pdf"));
     ASSERT_EQ(pdfPageCount(pdf), 2);
     EXPECT_TRUE(pdfPageText(pdf, 2).contains(QStringLiteral("Analiza BOR BERGANT")));
@@ -308,7 +364,9 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
         izbira->BuildAnalysis();
         built << view.analysis().title;
     };
+    int shown = 0;
     izbira->setShowBatchPrint([&] {
+        ++shown;
         // The window stays open after the last pupil; the user closes it.
         QTimer::singleShot(0, &iztis, [&] {
             waitUntil([&] { return !built.isEmpty() && !iztis.isRunning(); });
@@ -319,6 +377,12 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
 
     uredi->cbOpombe->setChecked(true);
     izbira->rgTip->button(0)->click();
+    // Before a search there is nothing to print: a message, and no window.
+    school.prompter.expectMessage(QStringLiteral("Ni najdenih učencev, zato ni česa natisniti. "
+                                                 "Najprej poiščite učence s tipko „Najdi učenc-a\\e“."));
+    izbira->sbNAtisniClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(school.prompter.done());
     izbira->seLEtoOdU->setValue(2019);
     izbira->seLetoDoU->setValue(2021);
     izbira->fcImageBtn8Click();
@@ -334,17 +398,19 @@ TEST(ReportPrintingWindows, NatisniVsePrintsEachFoundPupilsAnalysis)
         QStringLiteral("DANA KRAJNC, 02.01.2012"), QStringLiteral("BOR NOVAK, 06.05.2012"),
         QStringLiteral("CENE ZUPAN, 08.07.2012")};
     ASSERT_EQ(built, expected);
-    ASSERT_EQ(pdfPageCount(pdf), 5);
-    for (int i = 0; i < 5; ++i) {
+    // EVA BREZ was measured in none of these years: she gets no page.
+    EXPECT_EQ(iztis.leftOut(), QStringList{QStringLiteral("BREZ EVA")});
+    ASSERT_EQ(pdfPageCount(pdf), 4);
+    for (int i = 0; i < 4; ++i) {
         const QString text = pdfPageText(pdf, i + 1);
         SCOPED_TRACE(text.toStdString());
-        EXPECT_TRUE(text.contains(expected[i]));
+        EXPECT_TRUE(text.contains(expected[i + 1]));
         EXPECT_TRUE(text.contains(QStringLiteral("OŠ Bistrica")));
         EXPECT_TRUE(text.contains(QStringLiteral("Opomba za starše")));
     }
     // ANA KOŠIR's three years: 2019 with ATV 150 and T-scores 60 (+0,01).
-    EXPECT_TRUE(pdfPageText(pdf, 2).contains(QStringLiteral("2019 150 60,0")));
-    EXPECT_TRUE(pdfPageText(pdf, 2).contains(QStringLiteral("2021 160 62,0")));
+    EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("2019 150 60,0")));
+    EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("2021 160 62,0")));
 
     // Back in the view, "Natisni pregled" previews again.
     QTimer::singleShot(50, [] {

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisBuilder.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "ui/analysis/UF_PREGLEDI.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/widgets/ResultTableModel.h"
@@ -565,6 +566,12 @@ void TF_PREGLEDI_IZBIRA::sbNAtisniClick()
 {
     if (!m_showBatchPrint)
         return;
+    const ResultTable* found = foundPupils();
+    if (!found || found->isEmpty()) {
+        m_dm.prompter().message(QStringLiteral("Ni najdenih učencev, zato ni česa natisniti. "
+                                               "Najprej poiščite učence s tipko „Najdi učenc-a\\e“."));
+        return;
+    }
     choosePupil(0);
     cbOstani->setChecked(true); // the window stays open during and after the run
     m_view.PreviewReport = false;

@@ -1,5 +1,6 @@
 #include "ui/analysis/UF_PREGLEDI_IZTIS.h"
 
+#include "analysis/Report.h"
 #include "core/ResultTable.h"
 #include "ui/analysis/QR_IZPIS1.h"
 #include "ui/analysis/ReportPrinting.h"
@@ -7,8 +8,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,7 +24,7 @@ TF_PREGLEDI_IZTIS::TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* pa
 {
     setObjectName(QStringLiteral("F_PREGLEDI_IZTIS"));
     setWindowTitle(QStringLiteral("Tiskanje analiz učencev"));
-    setFixedSize(405, 148);
+    setMinimumSize(405, 148);
     setModal(true);
 
     auto* panel = new QWidget;
@@ -32,6 +35,7 @@ TF_PREGLEDI_IZTIS::TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* pa
     blue.setColor(QPalette::WindowText, Qt::white);
     panel->setPalette(blue);
     auto* caption = new QLabel(QStringLiteral("Tiskam učenca "));
+    lCaption = caption;
     lUcenec = new QLabel;
     lUcenec->setObjectName(QStringLiteral("lUcenec"));
     QFont bold = lUcenec->font();
@@ -41,10 +45,23 @@ TF_PREGLEDI_IZTIS::TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* pa
     caption->setFont(bold);
     lUcenec->setMinimumWidth(200);
     lUcenec->setWordWrap(true); // a long name takes two lines
-    auto* panelLayout = new QHBoxLayout(panel);
-    panelLayout->setContentsMargins(16, 0, 16, 0);
-    panelLayout->addWidget(caption);
-    panelLayout->addWidget(lUcenec, 1);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(caption);
+    nameRow->addWidget(lUcenec, 1);
+    lPreskoceni = new QLabel;
+    lPreskoceni->setObjectName(QStringLiteral("lPreskoceni"));
+    lPreskoceni->setWordWrap(true);
+    mPreskoceni = new QPlainTextEdit;
+    mPreskoceni->setObjectName(QStringLiteral("mPreskoceni"));
+    mPreskoceni->setReadOnly(true);
+    mPreskoceni->setMinimumHeight(120);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(16, 12, 16, 12);
+    panelLayout->addStretch();
+    panelLayout->addLayout(nameRow);
+    panelLayout->addWidget(lPreskoceni);
+    panelLayout->addWidget(mPreskoceni, 1);
+    panelLayout->addStretch();
 
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("Panel2"));
@@ -73,6 +90,36 @@ TF_PREGLEDI_IZTIS::TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* pa
     layout->addWidget(strip);
 
     connect(sbIzhod, &QPushButton::clicked, this, &TF_PREGLEDI_IZTIS::sbIzhodClick);
+    showRunning();
+}
+
+void TF_PREGLEDI_IZTIS::showRunning()
+{
+    m_finished = false;
+    m_leftOut.clear();
+    lCaption->setText(QStringLiteral("Tiskam učenca "));
+    lUcenec->clear();
+    lPreskoceni->hide();
+    mPreskoceni->hide();
+    mPreskoceni->clear();
+    sbIzhod->setText(QStringLiteral("Prekini tiskanje"));
+    resize(minimumSize());
+}
+
+// The end of a batch: what happened, the pupils left out, and a close button.
+void TF_PREGLEDI_IZTIS::showEnded(const QString& caption, const QString& summary)
+{
+    lCaption->setText(caption);
+    lUcenec->setText(summary);
+    if (!m_leftOut.isEmpty()) {
+        lPreskoceni->setText(QStringLiteral("Brez rezultatov v izbranih letih, zato niso natisnjeni (%1):")
+                                 .arg(m_leftOut.size()));
+        mPreskoceni->setPlainText(m_leftOut.join(QLatin1Char('\n')));
+        lPreskoceni->show();
+        mPreskoceni->show();
+    }
+    resize(qMax(width(), 500), m_leftOut.isEmpty() ? height() : qMax(height(), 360));
+    sbIzhod->setText(QStringLiteral("Zapri"));
 }
 
 void TF_PREGLEDI_IZTIS::showEvent(QShowEvent* event)
@@ -83,6 +130,7 @@ void TF_PREGLEDI_IZTIS::showEvent(QShowEvent* event)
     if (m_startedThisShowing || m_running)
         return;
     m_startedThisShowing = true;
+    showRunning();
     QTimer::singleShot(0, this, [this] {
         try {
             FormActivate();
@@ -140,8 +188,10 @@ void TF_PREGLEDI_IZTIS::FormActivate()
 
     tag = 0;
     const ResultTable* found = foundPupils ? foundPupils() : nullptr;
-    if (!found || found->isEmpty())
+    if (!found || found->isEmpty()) {
+        close(); // the selection window says that there is nothing to print
         return;
+    }
     // The pupils as they were when the batch began, whatever the selection does meanwhile.
     const ResultTable pupils = *found;
 
@@ -152,16 +202,27 @@ void TF_PREGLEDI_IZTIS::FormActivate()
         close();
         return;
     }
+    const auto printedSummary = [&output] {
+        QString text = QStringLiteral("Natisnjenih poročil: %1.").arg(output.reportCount());
+        if (!output.pdfFile().isEmpty())
+            text += QStringLiteral("\nDatoteka: %1").arg(QFileInfo(output.pdfFile()).fileName());
+        return text;
+    };
     try {
         for (int row = 0; row < pupils.rowCount() && tag == 0; ++row) {
             letEventsThrough();
-            lUcenec->setText(pupils.value(row, QStringLiteral("PRIIMEK")).toString() + QLatin1Char(' ') +
-                             pupils.value(row, QStringLiteral("IME")).toString());
+            const QString name = pupils.value(row, QStringLiteral("PRIIMEK")).toString() + QLatin1Char(' ') +
+                                 pupils.value(row, QStringLiteral("IME")).toString();
+            lUcenec->setText(name);
             lUcenec->repaint();
             repaint();
             letEventsThrough();
             if (buildAnalysis)
                 buildAnalysis(row);
+            if (!hasAnyResult(m_printer.analysisRows ? m_printer.analysisRows() : ResultTable())) {
+                m_leftOut << name; // an empty report helps nobody
+                continue;
+            }
             if (m_printer.mainChart)
                 m_printer.mainChart->replot(QCustomPlot::rpImmediateRefresh);
             letEventsThrough();
@@ -171,9 +232,14 @@ void TF_PREGLEDI_IZTIS::FormActivate()
     } catch (...) {
         // What was printed stays: the document is ended before the error shows.
         output.finish();
+        showEnded(QStringLiteral("Tiskanje je ustavila napaka. "), printedSummary());
         throw;
     }
     output.finish();
+    if (tag == 0) {
+        m_finished = true;
+        showEnded(QStringLiteral("Tiskanje je končano. "), printedSummary());
+    }
 }
 
 } // namespace gibomer

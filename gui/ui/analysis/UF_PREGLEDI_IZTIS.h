@@ -1,11 +1,14 @@
 // "Tiskanje analiz učencev": prints the pupil analysis of every found pupil,
-// one after another, with the current pupil's name and a stop button.
+// one after another, with the current pupil's name and a stop button; pupils
+// without results in the chosen years are left out and named at the end.
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace gibomer {
@@ -28,13 +31,21 @@ public:
     // The batch loop; runs once per showing of the window.
     void FormActivate();
     // "Prekini tiskanje": stops after the pupil being printed, closes the window.
+    // Once the batch has ended it reads "Zapri".
     void sbIzhodClick();
 
     bool isRunning() const { return m_running; }
+    // True once the last found pupil has been dealt with, until the next showing.
+    bool isFinished() const { return m_finished; }
+    // Pupils (surname and name) left out because they have no results.
+    QStringList leftOut() const { return m_leftOut; }
     // The stop flag: 0 go on, 1 stop.
     int tag = 0;
 
+    QLabel* lCaption = nullptr;
     QLabel* lUcenec = nullptr;
+    QLabel* lPreskoceni = nullptr;
+    QPlainTextEdit* mPreskoceni = nullptr;
     QPushButton* sbIzhod = nullptr;
 
     void done(int result) override;
@@ -46,10 +57,14 @@ protected:
 
 private:
     void letEventsThrough();
+    void showRunning();
+    void showEnded(const QString& caption, const QString& summary);
 
     AnalysisReportPrinter& m_printer;
     bool m_startedThisShowing = false;
     bool m_running = false;
+    bool m_finished = false;
+    QStringList m_leftOut;
 };
 
 } // namespace gibomer
