@@ -6,14 +6,32 @@
 #include "core/Prompter.h"
 #include "core/Sql.h"
 #include "core/StartupRepair.h"
+#include "core/UpgradeLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <utility>
 
 namespace gibomer {
+
+namespace {
+
+// Nothing but white space and "--" comments: SQLite has nothing to run.
+bool isBlankStatement(const QString& statement)
+{
+    for (const QString& line : statement.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1String("--")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TDM::TDM(Folders folders, Prompter& prompter)
     : m_folders(std::move(folders)), m_prompter(prompter),
@@ -83,25 +101,33 @@ QString TDM::readScriptFile(const QString& path)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void TDM::RunScript(const QString& text)
+QList<ScriptFailure> TDM::RunScript(const QString& text, const QString& scriptName)
 {
+    QList<ScriptFailure> failures;
     QString rest = text;
     const QString separator = QStringLiteral("/*");
     while (true) {
         const int at = rest.indexOf(separator);
         const QString statement = at < 0 ? QString() : rest.left(at);
-        QSqlQuery query(m_db);
-        query.exec(statement); // errors are ignored by design: scripts are re-runnable
+        // A failing statement is skipped and the script goes on: scripts are
+        // written to run again over their own changes.
+        if (!isBlankStatement(statement)) {
+            QSqlQuery query(m_db);
+            if (!query.exec(statement))
+                failures << ScriptFailure{scriptName, statement.trimmed(), query.lastError().databaseText()};
+        }
         if (at < 0)
             break;
         rest.remove(0, at + separator.size());
         if (!rest.contains(separator))
             break;
     }
+    return failures;
 }
 
 void TDM::runUpgrades()
 {
+    QList<ScriptFailure> failures;
     Dataset& settings = *m_nastavitve;
     settings.open();
     if (settings.hasField(QStringLiteral("VERZIJA"))) {
@@ -111,14 +137,28 @@ void TDM::runUpgrades()
             const QString path = m_folders.program.bazaFile(scriptName(n));
             if (!QFileInfo::exists(path))
                 break;
-            RunScript(readScriptFile(path));
+            failures << RunScript(readScriptFile(path), scriptName(n));
             ++n;
         }
     } else {
         settings.close();
-        RunScript(readScriptFile(m_folders.program.bazaFile(scriptName(1))));
+        failures << RunScript(readScriptFile(m_folders.program.bazaFile(scriptName(1))), scriptName(1));
     }
+    m_untoldUpgradeFailures = logScriptFailures(upgradeLogFile(), failures);
     settings.open();
+}
+
+QString TDM::upgradeLogFile() const
+{
+    return m_folders.data.bazaFile(QStringLiteral("nadgradnja.log"));
+}
+
+void TDM::tellUpgradeFailures()
+{
+    if (m_untoldUpgradeFailures.isEmpty())
+        return;
+    const QList<ScriptFailure> failures = std::exchange(m_untoldUpgradeFailures, {});
+    m_prompter.message(scriptFailureMessage(failures, upgradeLogFile()));
 }
 
 void TDM::openEvaluationBands()
@@ -175,6 +215,7 @@ bool TDM::DataModuleCreate(const PasswordCheck& askPassword)
     }
     if (!checkStartPassword(askPassword))
         return false;
+    tellUpgradeFailures();
     if (failure)
         std::rethrow_exception(failure);
     openEvaluationBands();
@@ -194,6 +235,7 @@ void TDM::reloadAfterReplace()
 {
     closeSharedQueries();
     prepareDatabase();
+    tellUpgradeFailures();
     if (!m_nastavitve->isOpen())
         m_nastavitve->open();
     openEvaluationBands();

@@ -6,6 +6,7 @@
 
 #include "core/Dataset.h"
 #include "core/Folders.h"
+#include "core/UpgradeLog.h"
 #include "exchange/StagingTable.h"
 
 #include <QSqlDatabase>
@@ -61,8 +62,11 @@ public:
     int NextId(const QString& column, const QString& table);
     // Saves the dataset's row when it is being edited or inserted.
     static void PostIfEditing(Dataset& dataset);
-    // Runs a script of statements each ended by "/*"; every error is ignored.
-    void RunScript(const QString& text);
+    // Runs a script of statements each ended by "/*". A failing statement is
+    // skipped and the script goes on; the failures are returned.
+    QList<ScriptFailure> RunScript(const QString& text, const QString& scriptName = {});
+    // Where the failing statements of upgrade scripts are logged.
+    QString upgradeLogFile() const;
     // The text of the upgrade script, lines joined with CR LF.
     static QString readScriptFile(const QString& path);
 
@@ -92,6 +96,8 @@ private:
     void runUpgrades();
     void prepareDatabase();
     bool checkStartPassword(const PasswordCheck& askPassword);
+    // Shows the failing upgrade statements the user has not been told about.
+    void tellUpgradeFailures();
 
     Folders m_folders;
     Prompter& m_prompter;
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<Dataset> m_vnosu, m_vnoso, m_vnosv;
     StagingTable m_staging;
     bool m_unlocked = false;
+    QList<ScriptFailure> m_untoldUpgradeFailures;
 };
 
 } // namespace gibomer

@@ -209,17 +209,19 @@ TEST(RunScript, SeparatorRules)
     {
         const char* script;
         QList<int> expected;
+        int failures = 0;
     } cases[] = {
         {"INSERT INTO S VALUES (1)\r\n/*\r\nINSERT INTO S VALUES (2)\r\n/*", {1, 2}},
         {"INSERT INTO S VALUES (1)\r\n/*\r\nINSERT INTO S VALUES (2)\r\n", {1}}, // last statement lost
         {"INSERT INTO S VALUES (1)", {}},                                        // no separator: nothing
-        {"INSERT INTO NOPE VALUES (1)/*INSERT INTO S VALUES (3)/*", {3}},        // an error does not stop
-        {"/*INSERT INTO S VALUES (4)/*/*", {4}}, // empty statements are harmless
+        {"INSERT INTO NOPE VALUES (1)/*INSERT INTO S VALUES (3)/*", {3}, 1},     // an error does not stop
+        {"/*INSERT INTO S VALUES (4)/*\r\n-- a comment\r\n/*", {4}}, // empty statements are no failures
         {"INSERT INTO S VALUES (5)\r\n/*\r\nINSERT INTO S VALUES (6)/*trailing", {5, 6}},
     };
     for (const Case& c : cases) {
         execSql(dm->db(), QStringLiteral("DELETE FROM S"));
-        dm->RunScript(QString::fromLatin1(c.script));
+        const auto failures = dm->RunScript(QString::fromLatin1(c.script), QStringLiteral("D0099.txt"));
+        EXPECT_EQ(failures.size(), c.failures) << c.script;
         QList<int> got;
         QSqlQuery q(dm->db());
         q.exec(QStringLiteral("SELECT V FROM S ORDER BY rowid"));
@@ -227,6 +229,50 @@ TEST(RunScript, SeparatorRules)
             got << q.value(0).toInt();
         EXPECT_EQ(got, c.expected) << c.script;
     }
+}
+
+// A script whose index cannot be built over the data already stored: the
+// rest of the script runs, the failure is logged and shown once, also when
+// the script (which here never sets its number) runs again at the next start.
+TEST(RunScript, FailingUpgradeStatementIsLoggedAndShownOnce)
+{
+    TestFolder folder;
+    ScriptedPrompter prompter;
+    int next = 0;
+    {
+        auto dm = folder.openDataModule(prompter);
+        next = dm->A_NASTAVITVE().field(QStringLiteral("VERZIJA")).toInt() + 1;
+        for (int id : {1, 2})
+            execSql(dm->db(),
+                    QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC, PRIIMEK) VALUES (:id, 'Košir')"),
+                    {{":id", id}});
+    }
+    const QString script = TDM::scriptName(next);
+    folder.writeFile(QStringLiteral("program/baza/") + script,
+                     "CREATE UNIQUE INDEX IX_ENKRAT ON T_UCENEC (PRIIMEK)\n/*\n"
+                     "ALTER TABLE T_UCENEC ADD COLUMN NOVO INTEGER\n/*\n");
+
+    ScriptedPrompter first;
+    first.allowMessages(QStringLiteral("Posodobitev baze ni v celoti uspela"));
+    {
+        auto dm = folder.openDataModule(first);
+        EXPECT_TRUE(scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('T_UCENEC') "
+                                                    "WHERE name='NOVO'"))
+                        .toBool());
+    }
+    ASSERT_EQ(first.asked.size(), 1) << first.asked.join(u'|').toStdString();
+    EXPECT_TRUE(first.asked[0].contains(script + QStringLiteral(": CREATE UNIQUE INDEX IX_ENKRAT")));
+    EXPECT_TRUE(first.asked[0].contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_TRUE(first.asked[0].contains(QStringLiteral("nadgradnja.log")));
+
+    ScriptedPrompter second; // fails the test on any message
+    const auto again = folder.openDataModule(second);
+
+    QFile log(folder.baza() + QStringLiteral("/nadgradnja.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("IX_ENKRAT")), 2);                     // both starts are logged
+    EXPECT_TRUE(logged.contains(QStringLiteral("duplicate column name: NOVO"))); // the second start's rerun
 }
 
 TEST(NextId, LargestPlusOne)
