@@ -2,8 +2,8 @@
 # Installs the Debian packages that Gibomer needs: `setup.sh run` those to run
 # and to build it (make run), `setup.sh test` also those of the test suite
 # (make test). The lists are in scripts/packages/. When everything is there
-# it only asks dpkg and calls no package tool; otherwise it installs what is
-# missing, which needs the network and sudo (or root).
+# it only reads dpkg's status file and calls no package tool; otherwise it
+# installs what is missing, which needs the network and sudo (or root).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,9 +20,10 @@ for list in "${lists[@]}"; do
   done < "$here/packages/$list.txt"
 done
 
-# One dpkg-query for all: a package it does not know is missing too.
-installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
-  awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')" || true
+# The installed packages, read from dpkg's own status file: a package it does
+# not list as "install ok installed" is missing.
+installed="$(awk '/^Package: / { name = $2 } /^Status: install ok installed$/ { print name }' \
+  /var/lib/dpkg/status 2>/dev/null)" || true
 missing=()
 for p in "${packages[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")

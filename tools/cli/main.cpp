@@ -189,6 +189,13 @@ int main(int argc, char** argv)
         return ExitOk;
     }
     const auto run = Commands.value(command);
+    if (!run && command.startsWith(QLatin1Char('-'))) {
+        printErr(QStringLiteral("Neznana možnost %1. Pred ukazom sta dovoljeni le --data MAPA in "
+                                "--password-start GESLO.\n")
+                     .arg(command) +
+                 QString::fromUtf8(Overview).trimmed());
+        return ExitUsage;
+    }
     if (!run) {
         printErr(QStringLiteral("Neznan ukaz %1.\n").arg(command) + QString::fromUtf8(Overview).trimmed());
         return ExitUsage;
