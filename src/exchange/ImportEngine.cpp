@@ -2,6 +2,7 @@
 
 #include "core/Backup.h"
 #include "core/DataModule.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
 #include "core/ImportLock.h"
@@ -9,9 +10,11 @@
 #include "core/Prompter.h"
 #include "core/ResultTable.h"
 #include "core/Sql.h"
+#include "core/SqliteStatement.h"
 #include "core/TestTables.h"
 #include "core/TextKeys.h"
 #include "exchange/ImportReplacement.h"
+#include "exchange/PupilIndex.h"
 #include "exchange/ResultsString.h"
 #include "scoring/NormTable.h"
 #include "scoring/TScore.h"
@@ -21,6 +24,7 @@
 #include <QSqlQuery>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace gibomer {
 
@@ -134,7 +138,9 @@ private:
     bool askBeforeReplacing(const ReplacementPlan& plan, const StagingTable& staging,
                             const std::vector<int>& records);
     const StoredClass& classOf(const StagedRecord& record);
+    int findPupil(const StagedRecord& record, const QString& rojstvo);
     void importRecord(const StagedRecord& record);
+    bool transactionLost() const;
     const NormTableData& normsFor(int year);
 
     TDM& m_dm;
@@ -154,7 +160,9 @@ private:
     std::map<int, std::shared_ptr<const NormTableData>> m_norms;
     std::map<int, QString> m_normProblems;
 
-    QSqlQuery m_insertClass, m_findPupil, m_insertPupil, m_insertResult, m_savepoint, m_release;
+    // The stored pupils and those the run adds, found as FindPupil finds them.
+    std::optional<PupilIndex> m_pupils;
+    std::unique_ptr<SqliteStatement> m_insertClass, m_insertPupil, m_insertResult;
 };
 
 std::vector<int> ImportRun::usableRecords(const StagingTable& staging)
@@ -217,17 +225,43 @@ const StoredClass& ImportRun::classOf(const StagedRecord& record)
     if (it == m_classes.end()) {
         const std::optional<int> vrsta =
             record.vrstaText().isEmpty() ? std::nullopt : std::optional<int>(record.vrsta());
-        m_insertClass.bindValue(0, m_nextClassId);
-        m_insertClass.bindValue(1, record.sola());
-        m_insertClass.bindValue(2, record.leto());
-        m_insertClass.bindValue(3, record.razredText().isEmpty() ? nullInt() : QVariant(record.razred()));
-        m_insertClass.bindValue(4, record.oddelek());
-        m_insertClass.bindValue(5, vrsta ? QVariant(*vrsta) : nullInt());
-        execPrepared(m_insertClass);
+        SqliteStatement& insert = *m_insertClass;
+        insert.bind(1, m_nextClassId);
+        insert.bind(2, record.sola());
+        insert.bind(3, record.leto());
+        if (record.razredText().isEmpty())
+            insert.bindNull(4);
+        else
+            insert.bind(4, record.razred());
+        insert.bind(5, record.oddelek());
+        if (vrsta)
+            insert.bind(6, *vrsta);
+        else
+            insert.bindNull(6);
+        insert.exec();
         it = m_classes.emplace(key, StoredClass{m_nextClassId++, vrsta}).first;
         ++m_summary.classesAdded;
     }
     return it->second;
+}
+
+// FindPupil's answer from the index: nobody for an empty name, the user's
+// choice among several.
+int ImportRun::findPupil(const StagedRecord& record, const QString& rojstvo)
+{
+    if (record.priimek().isEmpty() || record.ime().isEmpty())
+        return 0;
+    const PupilIndex::Match match = m_pupils->find(record.priimek(), record.ime(), rojstvo);
+    if (match.count <= 1)
+        return match.id;
+    return ChoosePupil(m_dm, record.priimek(), record.ime(), record.rojstvo());
+}
+
+// SQLite takes back the whole transaction on some failures (no memory, a
+// full disk); after that no record may be written outside it.
+bool ImportRun::transactionLost() const
+{
+    return sqlite3_get_autocommit(m_insertResult->connection()) != 0;
 }
 
 void ImportRun::importRecord(const StagedRecord& record)
@@ -242,20 +276,20 @@ void ImportRun::importRecord(const StagedRecord& record)
     // A class keeps its school type: its pupils are scored by it.
     const int vrsta = stored.vrsta.value_or(record.vrsta());
 
-    int pupil = 0;
-    try {
-        pupil = findPupilWith(m_findPupil, m_dm, record.priimek(), record.ime(), record.rojstvo());
-    } catch (const std::exception&) {
-        pupil = 0;
-    }
+    const QString rojstvo = isoDate(record.rojstvo());
+    int pupil = findPupil(record, rojstvo);
     if (pupil == 0) {
         const QString blank = QStringLiteral(" ");
-        m_insertPupil.bindValue(0, m_nextPupilId);
-        m_insertPupil.bindValue(1, record.priimek().isEmpty() ? blank : record.priimek());
-        m_insertPupil.bindValue(2, record.ime().isEmpty() ? blank : record.ime());
-        m_insertPupil.bindValue(3, isoDate(record.rojstvo()));
-        m_insertPupil.bindValue(4, record.spol());
-        execPrepared(m_insertPupil);
+        const QString priimek = record.priimek().isEmpty() ? blank : record.priimek();
+        const QString ime = record.ime().isEmpty() ? blank : record.ime();
+        SqliteStatement& insert = *m_insertPupil;
+        insert.bind(1, m_nextPupilId);
+        insert.bind(2, priimek);
+        insert.bind(3, ime);
+        insert.bind(4, rojstvo);
+        insert.bind(5, record.spol());
+        insert.exec();
+        m_pupils->add(m_nextPupilId, priimek, ime, rojstvo);
         pupil = m_nextPupilId++;
         ++m_summary.pupilsAdded;
     } else {
@@ -265,8 +299,9 @@ void ImportRun::importRecord(const StagedRecord& record)
     const NormTableData& norms = normsFor(record.leto());
     const QDate birthDate = dateFromSerial(record.rojstvo());
 
-    m_insertResult.bindValue(0, pupil);
-    m_insertResult.bindValue(1, stored.id);
+    SqliteStatement& insert = *m_insertResult;
+    insert.bind(1, pupil);
+    insert.bind(2, stored.id);
     const ResultFields fields = CutResultsString(record.meritve());
     TestValues raw;
     for (int i = 1; i <= TestCount; ++i) {
@@ -277,12 +312,12 @@ void ImportRun::importRecord(const StagedRecord& record)
     const RowScores scores = scoreResultsRow(norms, ResultsRoad::Import, record.spol(), record.razred(),
                                              vrsta, birthDate, record.leto(), raw);
     for (int i = 1; i <= TestCount; ++i) {
-        const int rawAt = 2 * i;
-        m_insertResult.bindValue(rawAt, raw[i] ? QVariant(*raw[i]) : nullInt());
-        m_insertResult.bindValue(rawAt + 1, scores.tScores[i] ? QVariant(*scores.tScores[i]) : nullInt());
+        const int rawAt = 2 * i + 1;
+        insert.bind(rawAt, raw[i]);
+        insert.bind(rawAt + 1, scores.tScores[i]);
     }
-    m_insertResult.bindValue(2 * TestCount + 2, scores.xt ? QVariant(*scores.xt) : nullDouble());
-    execPrepared(m_insertResult);
+    insert.bind(2 * TestCount + 3, scores.xt);
+    insert.exec();
     ++m_summary.resultsWritten;
 }
 
@@ -310,12 +345,10 @@ ImportSummary ImportRun::run(const QString& caption)
 
     m_nextClassId = m_dm.NextId(QStringLiteral("ID_MERITEV"), QStringLiteral("T_MERITEV"));
     m_nextPupilId = m_dm.NextId(QStringLiteral("ID_UCENEC"), QStringLiteral("T_UCENEC"));
-    m_insertClass = prepare(m_db, SqlInsertClass);
-    m_findPupil = prepare(m_db, FindPupilSql);
-    m_insertPupil = prepare(m_db, SqlInsertPupil);
-    m_insertResult = prepare(m_db, SqlInsertResult);
-    m_savepoint = prepare(m_db, QStringLiteral("SAVEPOINT staged_record"));
-    m_release = prepare(m_db, QStringLiteral("RELEASE SAVEPOINT staged_record"));
+    m_insertClass = std::make_unique<SqliteStatement>(m_db, SqlInsertClass);
+    m_insertPupil = std::make_unique<SqliteStatement>(m_db, SqlInsertPupil);
+    m_insertResult = std::make_unique<SqliteStatement>(m_db, SqlInsertResult);
+    m_pupils.emplace(m_db);
 
     m_progress.setUpperText(caption);
     m_progress.setLowerText(ImportingText + QStringLiteral(".."));
@@ -331,11 +364,8 @@ ImportSummary ImportRun::run(const QString& caption)
             continue;
         ++next;
         const StagedRecord& record = staging.at(i);
-        // What a failing record wrote stays, so the savepoint is released
-        // either way; it keeps a failed statement from spoiling the run on
-        // engines that abort the whole transaction then, and a release that
-        // fails tells that the transaction is gone and the run must end.
-        execPrepared(m_savepoint);
+        // What a failing record wrote stays: a statement that SQLite refuses
+        // takes back only its own row, so the record needs no savepoint.
         try {
             importRecord(record);
         } catch (const RecordSkipped& skip) {
@@ -355,7 +385,10 @@ ImportSummary ImportRun::run(const QString& caption)
             m_summary.skipped.push_back(
                 {i, record.priimek(), record.ime(), QString::fromLocal8Bit(error.what())});
         }
-        execPrepared(m_release);
+        if (transactionLost())
+            throw DbError(QStringLiteral("Podatkovna baza je preklicala uvoz. Uvoz je preklican; podatki v "
+                                         "bazi so ostali, kot so bili."),
+                          m_summary.skipped.isEmpty() ? QString() : m_summary.skipped.back().reason);
     }
     transaction.commit();
     return m_summary;
