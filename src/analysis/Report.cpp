@@ -21,7 +21,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -63,6 +66,7 @@ constexpr double RowHeight = 4.8;
 constexpr double SummaryHeight = 46.0;
 constexpr double NotesMinHeight = 14.8;
 constexpr double NotesWidth = 180.0;
+constexpr double NotesGap = 2.0; // between the header rows and notes carried over
 
 // Table columns: the year, then a value and a T-score per test, a gap, XT.
 constexpr double YearWidth = 11.0;
@@ -106,9 +110,29 @@ struct Placement
     int page;
     double top;
     int row = -1;
+    // Notes only: the part of the notes document (mm from its top) on this page.
+    double from = 0.0;
+    double height = 0.0;
 };
 
-std::vector<Placement> planReport(int rowCount, bool notes, double notesHeight, int& pages)
+// The notes split into pages: the heights (mm, ascending, the last being the
+// whole) at which the document may be cut without cutting a line of text.
+struct NotesBreaks
+{
+    std::vector<double> cuts;
+    double total() const { return cuts.empty() ? 0.0 : cuts.back(); }
+    // The furthest cut after `from` that is at most `limit`; `limit` itself
+    // when no line fits (a line taller than a page is cut where the page ends).
+    double next(double from, double limit) const
+    {
+        const auto after = std::upper_bound(cuts.begin(), cuts.end(), limit + 1e-9);
+        if (after != cuts.begin() && *std::prev(after) > from + 1e-9)
+            return *std::prev(after);
+        return std::min(limit, total());
+    }
+};
+
+std::vector<Placement> planReport(int rowCount, const NotesBreaks* notes, int& pages)
 {
     std::vector<Placement> plan;
     int page = 0;
@@ -137,8 +161,22 @@ std::vector<Placement> planReport(int rowCount, bool notes, double notesHeight, 
     for (int row = 0; row < rowCount; ++row)
         place(Placement::Row, RowHeight, row);
     place(Placement::Summary, SummaryHeight);
-    if (notes)
-        place(Placement::Notes, notesHeight);
+    if (notes) {
+        // The notes begin under the legend when their band fits there, and
+        // go on over as many pages as they need.
+        if (y + std::min(NotesMinHeight, notes->total()) > PageHeight + 1e-9)
+            startPage(false);
+        double from = 0.0;
+        for (;;) {
+            const double to = notes->next(from, from + (PageHeight - y));
+            plan.push_back({Placement::Notes, page, y, -1, from, to - from});
+            from = to;
+            if (from >= notes->total() - 1e-9)
+                break;
+            startPage(false);
+            y += NotesGap;
+        }
+    }
     pages = page + 1;
     return plan;
 }
@@ -233,11 +271,16 @@ public:
         legendHalf(LegendLeftHalf, static_cast<int>(ReportLegend.size()), 91.0, 11.0, 88.0, firstLine);
     }
 
-    void notes(double top, QTextDocument& document)
+    // The part of the notes from `from` down `height` (mm), at `top`.
+    void notes(double top, QTextDocument& document, double from, double height)
     {
         m_painter.save();
-        m_painter.translate(0, top * m_unit);
-        const QRectF clip(0, 0, NotesWidth * m_unit, (PageHeight - top) * m_unit);
+        m_painter.translate(0, (top - from) * m_unit);
+        // Pieces end on line edges; drawn a hair inside them, the text layout
+        // skips the lines of the neighbouring pieces altogether instead of
+        // drawing them clipped (where a PDF reader would still find their text).
+        const double hair = 0.05 * m_unit;
+        const QRectF clip(0, from * m_unit + hair, NotesWidth * m_unit, height * m_unit - 2 * hair);
         document.drawContents(&m_painter, clip);
         m_painter.restore();
     }
@@ -307,6 +350,36 @@ std::unique_ptr<QTextDocument> notesDocument(const ReportData& data, QPaintDevic
         document->setPlainText(data.notes);
     document->setTextWidth(NotesWidth * unit);
     return document;
+}
+
+// Where the laid-out notes may be cut: below a line, where no other line
+// (of a table cell beside it) reaches across.
+NotesBreaks notesBreaks(const QTextDocument& document, double unit)
+{
+    std::vector<std::pair<double, double>> lines; // top and bottom, mm
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        if (!text)
+            continue;
+        const double blockTop = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const double top = (blockTop + line.y()) / unit;
+            lines.emplace_back(top, top + line.height() / unit);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    NotesBreaks breaks;
+    double reach = 0.0;
+    for (const auto& [top, bottom] : lines) {
+        if (reach > 0.0 && top >= reach - 1e-6)
+            breaks.cuts.push_back(top); // the leading below a line belongs to it
+        reach = std::max(reach, bottom);
+    }
+    // The band is at least its minimum height, with room below the last line.
+    breaks.cuts.push_back(std::max(NotesMinHeight, document.size().height() / unit + 1.0));
+    return breaks;
 }
 
 } // namespace
@@ -417,17 +490,15 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
 {
     ReportPainter report(painter, data);
     std::unique_ptr<QTextDocument> notes;
-    double notesHeight = 0.0;
+    NotesBreaks breaks;
     if (data.printNotes) {
         notes = notesDocument(data, painter.device(), report.unit());
-        const double maxHeight = PageHeight - StripHeight - HeaderHeight;
-        notesHeight =
-            std::min(maxHeight, std::max(NotesMinHeight, notes->size().height() / report.unit() + 1.0));
+        breaks = notesBreaks(*notes, report.unit());
     }
 
     int pages = 0;
     const std::vector<Placement> plan =
-        planReport(static_cast<int>(data.rows.size()), data.printNotes, notesHeight, pages);
+        planReport(static_cast<int>(data.rows.size()), notes ? &breaks : nullptr, pages);
     int page = 0;
     for (const Placement& item : plan) {
         if (item.page != page) {
@@ -454,7 +525,7 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
             report.summary(item.top);
             break;
         case Placement::Notes:
-            report.notes(item.top, *notes);
+            report.notes(item.top, *notes, item.from, item.height);
             break;
         }
     }

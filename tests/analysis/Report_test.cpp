@@ -194,6 +194,71 @@ TEST_F(ReportPdf, NotesThatDoNotFitStartANewPage)
     EXPECT_TRUE(pdfPageText(pdf, 2).contains(HeaderText + QStringLiteral(" Opomba na koncu")));
 }
 
+// Long notes go on over further pages, each again under the header rows; no
+// line is lost and none is printed twice.
+TEST_F(ReportPdf, LongNotesContinueOnFurtherPages)
+{
+    struct Case
+    {
+        int years;
+        int lines;
+        bool rich;
+    };
+    const Case cases[] = {{3, 120, false}, {3, 120, true}, {18, 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.years << " years, " << c.lines << " lines, rich " << c.rich);
+        ReportData data = sample(c.years);
+        data.printNotes = true;
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines << QStringLiteral("Opomba %1 za učence").arg(i, 3, 10, QLatin1Char('0'));
+        data.notes =
+            c.rich ? QStringLiteral("<p>") + lines.join(QStringLiteral("</p><p>")) + QStringLiteral("</p>")
+                   : lines.join(QLatin1Char('\n'));
+        const QString pdf = render(data);
+        const int pages = pdfPageCount(pdf);
+        ASSERT_GT(pages, 1);
+        EXPECT_EQ(m_pages, pages);
+        QString all;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfPageText(pdf, page);
+            EXPECT_TRUE(text.contains(HeaderText)) << page;
+            EXPECT_TRUE(text.contains(QStringLiteral("stran %1/%2").arg(page).arg(pages)));
+            all += text + QLatin1Char(' ');
+        }
+        int from = 0;
+        for (const QString& line : lines) {
+            const int at = all.indexOf(line, from);
+            ASSERT_GE(at, 0) << line.toStdString();
+            EXPECT_EQ(all.indexOf(line, at + 1), -1) << line.toStdString();
+            from = at + 1;
+        }
+    }
+}
+
+// One long paragraph goes on over the pages too, with no word lost.
+TEST_F(ReportPdf, ALongParagraphContinuesWithNoWordLost)
+{
+    ReportData data = sample(3);
+    data.printNotes = true;
+    QStringList words;
+    for (int i = 1; i <= 2500; ++i)
+        words << QStringLiteral("beseda%1").arg(i);
+    data.notes = words.join(QLatin1Char(' '));
+    const QString pdf = render(data);
+    const int pages = pdfPageCount(pdf);
+    ASSERT_GT(pages, 2);
+    QString all;
+    for (int page = 1; page <= pages; ++page)
+        all += pdfPageText(pdf, page) + QLatin1Char(' ');
+    int from = 0;
+    for (const QString& word : words) {
+        const int at = all.indexOf(QLatin1Char(' ') + word + QLatin1Char(' '), from);
+        ASSERT_GE(at, 0) << word.toStdString();
+        from = at + 1;
+    }
+}
+
 TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
 {
     TestSchool school;
