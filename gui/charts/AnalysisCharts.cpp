@@ -178,6 +178,23 @@ void setupAnalysisCharts(QCustomPlot& main, QCustomPlot& xt)
     xt.xAxis->setRange(0.5, 1.5);
 }
 
+void fitLegendToWidth(QCustomPlot& main, int width)
+{
+    // Every column as wide as the widest item (icon, padding and text), so
+    // that no year is cut.
+    int itemWidth = 0, n = 0;
+    for (int i = 0; i < main.legend->itemCount(); ++i) {
+        if (QCPAbstractLegendItem* item = main.legend->item(i)) { // a wrapped grid has empty cells
+            itemWidth = std::max(itemWidth, item->minimumOuterSizeHint().width());
+            ++n;
+        }
+    }
+    itemWidth += main.legend->columnSpacing();
+    const int perRow = std::max(1, (std::max(width, 300) - 40) / std::max(1, itemWidth));
+    main.legend->setWrap(std::max(1, std::min(n, perRow)));
+    main.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
 void alignXtChart(QCustomPlot& main, QCustomPlot& xt)
 {
     main.plotLayout()->update(QCPLayoutElement::upPreparation);
@@ -243,12 +260,7 @@ void drawAnalysisCharts(QCustomPlot& main, QCustomPlot& xt, const ChartModel& mo
         xtBars->setBrush(s.colour);
         xtBars->setBarsGroup(xtGroup);
     }
-    // As many years in a legend row as the chart's width holds.
-    const QFontMetrics legendMetrics(main.legend->font());
-    const int itemWidth = 14 + 10 + 8 + legendMetrics.horizontalAdvance(QStringLiteral("0000"));
-    const int perRow = std::max(1, (std::max(main.width(), 300) - 80) / itemWidth);
-    main.legend->setWrap(std::max(1, std::min(n, perRow)));
-    main.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    fitLegendToWidth(main, main.width());
 
     const double margin = TestCount * model.marginPercent / 100.0;
     main.xAxis->setRange(0.5 - margin, TestCount + 0.5 + margin);

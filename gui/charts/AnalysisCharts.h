@@ -19,6 +19,10 @@ void setupAnalysisCharts(QCustomPlot& mainChart, QCustomPlot& xtChart);
 void drawAnalysisCharts(QCustomPlot& mainChart, QCustomPlot& xtChart, const ChartModel& model,
                         const EvaluationBands& bands);
 
+// Wraps the main chart's legend of years into as many rows as a chart of
+// this width (pixels) needs, so that every year can be read whole.
+void fitLegendToWidth(QCustomPlot& mainChart, int width);
+
 // Puts the XT chart's plot at the height of the main chart's plot (both
 // charts side by side at the same top), after the main chart's layout.
 void alignXtChart(QCustomPlot& mainChart, QCustomPlot& xtChart);

@@ -5,6 +5,7 @@
 
 #include "analysis/Report.h"
 
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -24,10 +25,17 @@ struct ChartedReport
     ChartPainter xtChart;
 };
 
-// Records the chart as vector drawing, laid out at the proportions of its
-// place on the report and at the height it has on screen (less one pixel;
-// never so small that its texts no longer fit).
-std::shared_ptr<const ChartPicture> recordChart(QCustomPlot& chart, const QSizeF& reportSizeMm);
+// The analysis charts laid out as they are printed: the main chart at its
+// place's proportions with the legend wrapped for that width, the XT chart
+// at the same height with its plot exactly level with the main plot.
+struct PrintLayout
+{
+    QSize mainSize; // pixels
+    QSize xtSize;
+};
+PrintLayout layOutChartsForPrint(QCustomPlot& mainChart, QCustomPlot& xtChart);
+// Lays both charts out again for their windows after printing.
+void restoreScreenLayout(QCustomPlot& mainChart, QCustomPlot& xtChart);
 
 // The text of the chart's title element; empty when it has none.
 QString chartTitle(const QCustomPlot& chart);

@@ -59,8 +59,6 @@ constexpr double Margin = 10.0;
 constexpr double StripHeight = 5.0;
 constexpr double TitleBandHeight = 7.1;
 constexpr double ChartBandHeight = 122.5;
-constexpr QRectF MainChartRect(0.0, 0.0, 170.7, 122.2); // relative to the chart band
-constexpr QRectF XtChartRect(171.7, 5.3, 20.4, 116.9);
 constexpr double HeaderHeight = 8.7;
 constexpr double RowHeight = 4.8;
 constexpr double SummaryHeight = 46.0;
@@ -215,8 +213,8 @@ public:
 
     void charts(double top, const ChartPainter& mainChart, const ChartPainter& xtChart)
     {
-        drawChart(mainChart, MainChartRect.translated(0, top));
-        drawChart(xtChart, XtChartRect.translated(0, top));
+        drawChart(mainChart, ReportMainChartMm.translated(0, top));
+        drawChart(xtChart, ReportXtChartMm.translated(0, top));
     }
 
     void header(double top)

@@ -64,6 +64,12 @@ ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes,
 // none of the chosen years, or only with empty results, gives no report.
 bool hasAnyResult(const ResultTable& analysis);
 
+// The places of the two chart pictures in the report's chart band (mm, from
+// the band's top left). Both have the same top and height, so the XT plot
+// stands on the main plot's T scale; both end inside the 190 mm printable width.
+inline constexpr QRectF ReportMainChartMm(0.0, 0.0, 170.7, 122.2);
+inline constexpr QRectF ReportXtChartMm(171.2, 0.0, 18.8, 122.2);
+
 // Draws a chart picture into the target rectangle (device coordinates).
 using ChartPainter = std::function<void(QPainter& painter, const QRectF& target)>;
 
