@@ -11,11 +11,18 @@ namespace gibomer {
 
 namespace {
 
-const std::array<QColor, 16> Palette = {
-    QColor(255, 0, 0),     QColor(0, 128, 0),     QColor(255, 255, 0), QColor(0, 0, 255),
-    QColor(255, 255, 255), QColor(128, 128, 128), QColor(255, 0, 255), QColor(0, 128, 128),
-    QColor(0, 0, 128),     QColor(128, 0, 0),     QColor(0, 255, 0),   QColor(128, 128, 0),
-    QColor(128, 0, 128),   QColor(192, 192, 192), QColor(0, 255, 255), QColor(0, 0, 0)};
+// The years' colours: the sixteen base colours, with yellow and white (which
+// do not show on the white chart) taken by orange and brown instead of by
+// colours already in use, then nine more, so that up to 25 years each have
+// a colour of their own.
+const std::array<QColor, 25> Palette = {
+    QColor(255, 0, 0),     QColor(0, 128, 0),     QColor(255, 140, 0),   QColor(0, 0, 255),
+    QColor(139, 69, 19),   QColor(128, 128, 128), QColor(255, 0, 255),   QColor(0, 128, 128),
+    QColor(0, 0, 128),     QColor(128, 0, 0),     QColor(0, 255, 0),     QColor(128, 128, 0),
+    QColor(128, 0, 128),   QColor(192, 192, 192), QColor(0, 255, 255),   QColor(0, 0, 0),
+    QColor(70, 130, 180),  QColor(219, 112, 147), QColor(154, 205, 50),  QColor(72, 61, 139),
+    QColor(210, 180, 140), QColor(255, 215, 0),   QColor(255, 160, 122), QColor(46, 139, 87),
+    QColor(188, 143, 143)};
 
 // A T-score as the chart reads it: empty is 0, and so is anything that
 // rounds to 0 (a pupil's stored 0 arrives as 0.01), meaning "no score".
@@ -29,12 +36,8 @@ double chartScore(const QVariant& v)
 
 QColor seriesColour(int year)
 {
-    const QColor c = Palette[static_cast<size_t>((year - 1) % 16)];
-    if (c == QColor(255, 255, 0))
-        return QColor(128, 0, 0);
-    if (c == QColor(255, 255, 255))
-        return QColor(0, 0, 0);
-    return c;
+    const int count = static_cast<int>(Palette.size());
+    return Palette[static_cast<size_t>(((year - 1) % count + count) % count)];
 }
 
 double barWidthFor(int rows)

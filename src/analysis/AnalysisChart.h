@@ -40,8 +40,8 @@ struct ChartModel
     bool showReferences = true;
 };
 
-// The default palette in order; year i (from 1) takes entry (i - 1) mod 16,
-// with yellow shown as maroon and white as black.
+// The colour of the i-th year (from 1): 25 colours that differ from each
+// other and from the white chart, repeating from the 26th year on.
 QColor seriesColour(int year);
 
 // Bar width in percent for this many rows.

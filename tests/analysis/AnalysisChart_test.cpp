@@ -5,6 +5,7 @@
 #include "analysis/PercentBetter.h"
 #include "support/TestData.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace gibomer;
@@ -35,16 +36,20 @@ TEST(PercentBetter, ReadsTheOpenBandsAndGivesZeroWhenTheyCannotBeRead)
     EXPECT_EQ(PercentBetterXT(school.dm->A_VREDNOTENJE(), 55), QStringLiteral("0"));
 }
 
-TEST(ChartColours, YellowAndWhiteYearsAreShownMaroonAndBlack)
+// Every year of up to 25 has its own colour, clearly apart from the others
+// and from the white background.
+TEST(ChartColours, EveryYearUpTo25HasAColourOfItsOwn)
 {
-    const QColor maroon(128, 0, 0), black(0, 0, 0);
-    EXPECT_EQ(seriesColour(3), maroon);
-    EXPECT_EQ(seriesColour(10), maroon);
-    EXPECT_EQ(seriesColour(5), black);
-    EXPECT_EQ(seriesColour(16), black);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    for (int i = 1; i <= 25; ++i) {
+        EXPECT_GT(distance(seriesColour(i), Qt::white), 60) << i;
+        for (int j = 1; j < i; ++j)
+            EXPECT_GT(distance(seriesColour(i), seriesColour(j)), 40) << i << " and " << j;
+    }
     EXPECT_EQ(seriesColour(1), QColor(255, 0, 0));
-    EXPECT_EQ(seriesColour(17), seriesColour(1)); // the palette repeats after sixteen years
-    EXPECT_EQ(seriesColour(19), maroon);
+    EXPECT_EQ(seriesColour(26), seriesColour(1));
 }
 
 TEST(ChartRange, FixedOrAdaptedSymmetricAboutFifty)
@@ -95,7 +100,7 @@ TEST(ChartModel, BarsFromTheAnalysisRows)
     EXPECT_NEAR(m.series[1].values[9], 50.0, 1e-9);      // T60 empty in 2020
     EXPECT_NEAR(m.series[0].xtValue, 100 - 60.01, 1e-9); // XT stands at 100 - XT on the downward axis
     EXPECT_EQ(m.series[1].xtValue, 50.0);                // no XT in 2020
-    EXPECT_EQ(m.series[2].colour, QColor(128, 0, 0));
+    EXPECT_EQ(m.series[2].colour, seriesColour(3));
     // Scores 60,01..84,01: half range 34.01, 50 + 34.01 * 1.2 = 90.81 -> 91.
     EXPECT_EQ(m.axisMax, 91.0);
     EXPECT_EQ(m.axisMin, 9.0);

@@ -176,7 +176,7 @@ TEST_F(AnalysisWindows, GridColoursYearsTScoresAndXtWithTheirYearsColour)
     for (int column : {1, 3, 13, 19}) // ATV, ATT, DT, T60
         EXPECT_FALSE(model->index(0, column).data(Qt::BackgroundRole).isValid()) << column;
     EXPECT_EQ(model->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), year2021);
-    EXPECT_EQ(year2021, QColor(128, 0, 0)); // the third year: maroon, not yellow
+    EXPECT_EQ(year2021, seriesColour(3));
     // Raw values without decimals, T-scores with one, decimal comma.
     EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("147"));
     EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("57,5"));
