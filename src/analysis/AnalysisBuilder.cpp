@@ -49,7 +49,14 @@ QString positive(const QString& expr)
     return QStringLiteral("CASE WHEN %1>0 THEN 1 ELSE 0 END").arg(expr);
 }
 
-// Plain yearly averages. XT: the sum of the eight motor averages (a missing
+// The average of a T-score column without its zeros (a 0 means "no norm" and
+// is not a result); 0 when every score is 0, empty when there is none.
+QString scoreAverage(const QString& column)
+{
+    return QStringLiteral("COALESCE(AVG(NULLIF(%1,0)),CASE WHEN COUNT(%1)>0 THEN 0 END)").arg(column);
+}
+
+// Plain yearly averages, T-scores without their zeros. XT: the sum of the eight motor averages (a missing
 // T60 or T600 average counting 0) over the number of them above 0; a
 // missing one of the first six leaves XT empty, a zero divisor too.
 QString averagesStatement(const QString& where)
@@ -57,11 +64,12 @@ QString averagesStatement(const QString& where)
     QStringList cols{QStringLiteral("m.LETO_MERITVE")};
     for (int t = 1; t <= TestCount; ++t) {
         const QString code = QString::fromLatin1(TestCodes[t]);
-        cols << QStringLiteral("AVG(v.%1) AS %1").arg(code) << QStringLiteral("AVG(v.%1T) AS %1T").arg(code);
+        cols << QStringLiteral("AVG(v.%1) AS %1").arg(code)
+             << QStringLiteral("%1 AS %2T").arg(scoreAverage(QStringLiteral("v.%1T").arg(code)), code);
     }
     QStringList sum, count;
     for (const char* m : MotorScores) {
-        const QString avg = QStringLiteral("AVG(v.%1)").arg(QLatin1String(m));
+        const QString avg = scoreAverage(QStringLiteral("v.%1").arg(QLatin1String(m)));
         const bool mayBeMissing =
             QLatin1String(m) == QLatin1String("T60T") || QLatin1String(m) == QLatin1String("T600T");
         sum << (mayBeMissing ? QStringLiteral("COALESCE(%1,0)").arg(avg) : avg);
@@ -88,14 +96,14 @@ QString wholeSchoolStatement(const QString& where)
         const QString code = QString::fromLatin1(TestCodes[t]);
         const QString raw2 = code + QLatin1Char('2');
         inner << QStringLiteral("AVG(v.%1) AS %2").arg(code, raw2)
-              << QStringLiteral("AVG(v.%1T) AS %1T2").arg(code);
+              << QStringLiteral("%1 AS %2T2").arg(scoreAverage(QStringLiteral("v.%1T").arg(code)), code);
         outer << QStringLiteral("AVG(%1) AS %2").arg(raw2, code)
               << QStringLiteral("SUM(%1T2*ST2)/NULLIF(SUM(CASE WHEN %1T2>0 THEN ST2 ELSE 0 END),0) AS %1T")
                      .arg(code);
     }
     QStringList sum, count;
     for (const char* m : MotorScores) {
-        const QString avg = QStringLiteral("AVG(v.%1)").arg(QLatin1String(m));
+        const QString avg = scoreAverage(QStringLiteral("v.%1").arg(QLatin1String(m)));
         sum << QStringLiteral("COALESCE(%1,0.0)").arg(avg);
         count << positive(avg);
     }
@@ -154,6 +162,37 @@ const QString Ge = QStringLiteral(">=");
 const QString Le = QStringLiteral("<=");
 const QString Eq = QStringLiteral("=");
 
+// The reference rows that match an analysis of groups: its years, the grades
+// it covers (when it names them) and its sex (radio index: 0 both, 1 boys, 2 girls).
+void addReferenceConditions(ConditionBuilder& ref, BoundCondition& into, int fromYear, int toYear,
+                            std::optional<int> fromGrade, std::optional<int> toGrade, int sexIndex)
+{
+    ref.add(into, QStringLiteral("LETO"), Ge, fromYear);
+    ref.add(into, QStringLiteral("LETO"), Le, toYear);
+    if (fromGrade && toGrade && *fromGrade > 0) {
+        ref.add(into, QStringLiteral("RAZREDABS"), Ge, std::min(*fromGrade, *toGrade));
+        ref.add(into, QStringLiteral("RAZREDABS"), Le, std::max(*fromGrade, *toGrade));
+    }
+    if (sexIndex > 0)
+        ref.add(into, QStringLiteral("SPOL"), Eq, sexIndex - 1);
+}
+
+// What the reference strip averages, in words: "1. razred, deklice, 2019–2021".
+QString referenceText(std::optional<int> fromGrade, std::optional<int> toGrade, int sexIndex, int fromYear,
+                      int toYear)
+{
+    QString grades = QStringLiteral("vsi razredi");
+    if (fromGrade && toGrade && *fromGrade > 0) {
+        const int low = std::min(*fromGrade, *toGrade), high = std::max(*fromGrade, *toGrade);
+        grades = low == high ? QStringLiteral("%1. razred").arg(low)
+                             : QStringLiteral("%1.\u2013%2. razred").arg(low).arg(high);
+    }
+    const QString sexes[] = {QStringLiteral("oba spola"), QStringLiteral("dečki"), QStringLiteral("deklice")};
+    const QString years = fromYear == toYear ? QString::number(fromYear)
+                                             : QStringLiteral("%1\u2013%2").arg(fromYear).arg(toYear);
+    return grades + QStringLiteral(", ") + sexes[std::clamp(sexIndex, 0, 2)] + QStringLiteral(", ") + years;
+}
+
 } // namespace
 
 AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s)
@@ -175,6 +214,8 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
             ref.add(r.referenceWhere, QStringLiteral("RAZREDABS"), Eq, *s.razredU);
         ref.add(r.referenceWhere, QStringLiteral("SPOL"), Eq, s.pupil.spol == 0 ? 0 : 1);
         w.add(r.where, QStringLiteral("u.ID_UCENEC"), Eq, s.pupil.id);
+        r.referenceText =
+            referenceText(s.razredU, s.razredU, s.pupil.spol == 0 ? 1 : 2, s.letoOdU, s.letoDoU);
         r.title = s.pupil.ime + QLatin1Char(' ') + s.pupil.priimek + QStringLiteral(", ") +
                   (s.pupil.rojstvo.isValid() ? formatDate(s.pupil.rojstvo) : QString());
         break;
@@ -190,6 +231,8 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
             w.add(r.where, QStringLiteral("SPOL"), Eq, s.spolR - 1);
         r.title = QStringLiteral("Povprečni rezultati  ") + gradeClassPart(s.razredR, s.oddelekR) +
                   sexSuffix(s.spolR);
+        addReferenceConditions(ref, r.referenceWhere, s.letoOdR, s.letoDoR, s.razredR, s.razredR, s.spolR);
+        r.referenceText = referenceText(s.razredR, s.razredR, s.spolR, s.letoOdR, s.letoDoR);
         break;
     case AnalysisKind::Generation: {
         const int first = s.letoOdG, last = s.letoDoG;
@@ -215,6 +258,16 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
         r.where.params = groups.params;
         if (s.spolG > 0)
             w.add(r.where, QStringLiteral("SPOL"), Eq, s.spolG - 1);
+        {
+            // The grades the generation attended over the chosen years.
+            std::optional<int> fromGrade, toGrade;
+            if (s.razredG) {
+                fromGrade = *s.razredG - (s.genG - first);
+                toGrade = *s.razredG - (s.genG - last);
+            }
+            addReferenceConditions(ref, r.referenceWhere, first, last, fromGrade, toGrade, s.spolG);
+            r.referenceText = referenceText(fromGrade, toGrade, s.spolG, first, last);
+        }
         r.title = QStringLiteral("Povprečni rezultati za generacijo  (") + schoolYearPrefix(s.genG) +
                   QString::number(s.genG) + QLatin1Char(')') + gradeClassPart(s.razredG, s.oddelekG) +
                   QLatin1Char(' ') + sexSuffix(s.spolG);
@@ -226,6 +279,9 @@ AnalysisResult analysisConditions(Prompter& prompter, const AnalysisSelection& s
         if (s.spolC > 0)
             w.add(r.where, QStringLiteral("SPOL"), Eq, s.spolC - 1);
         r.title = QStringLiteral("Povprečni rezultati za celotno šolo ") + sexSuffix(s.spolC);
+        addReferenceConditions(ref, r.referenceWhere, s.letoOdC, s.letoDoC, std::nullopt, std::nullopt,
+                               s.spolC);
+        r.referenceText = referenceText(std::nullopt, std::nullopt, s.spolC, s.letoOdC, s.letoDoC);
         break;
     }
     return r;
@@ -237,6 +293,19 @@ bool settingIsOne(Dataset& settings, const char* column)
 {
     const QString name = QString::fromLatin1(column);
     return settings.isOpen() && settings.hasField(name) && settings.field(name).toInt() == 1;
+}
+
+// How many T-scores of the analysed results are 0: results without a norm,
+// shown as "—" and left out of every average.
+int zeroScoreCount(TDM& dm, const BoundCondition& where)
+{
+    QStringList zeros;
+    for (int t = 1; t <= TestCount; ++t)
+        zeros << QStringLiteral("SUM(CASE WHEN v.%1T=0 THEN 1 ELSE 0 END)").arg(QLatin1String(TestCodes[t]));
+    const QString statement = QStringLiteral("SELECT ") + zeros.join(QLatin1Char('+')) + QLatin1Char('\n') +
+                              QLatin1String(ResultJoin) + QStringLiteral("\nWHERE ") + where.sql;
+    const ResultTable count = ResultTable::query(dm.db(), statement, where.params);
+    return count.isEmpty() ? 0 : count.value(0, 0).toInt();
 }
 
 } // namespace
@@ -267,6 +336,7 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
     }
     r.A_PVRE = ResultTable::query(dm.db(), statement, r.where.params);
     r.statement = statement;
+    r.zeroScores = zeroScoreCount(dm, r.where);
 
     Dataset& settings = dm.A_NASTAVITVE();
     r.chart = buildChartModel(r.A_PVRE, r.title, settingIsOne(settings, "PRILAGODIGRAF"),

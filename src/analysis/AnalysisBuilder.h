@@ -16,7 +16,8 @@ struct AnalysisResult
 {
     QString title;
     BoundCondition where;          // the analysis condition
-    BoundCondition referenceWhere; // the reference condition (pupil kind only)
+    BoundCondition referenceWhere; // the reference condition: the analysis's years, grades and sex
+    QString referenceText;         // what the reference values average, in words
     // One row per school year: LETO_MERITVE, the raw value and the T-score
     // of every test (ATV, ATVT, ...), XT.
     ResultTable A_PVRE;
@@ -24,6 +25,9 @@ struct AnalysisResult
     // The averaged reference values in one row: ATVt, ATTt, ..., T600t.
     ResultTable A_REFERENCE;
     ChartModel chart;
+    // T-scores of 0 (no norm) among the analysed results: left out of the
+    // averages, and shown as "—".
+    int zeroScores = 0;
 };
 
 // Where a build cannot run (no pupil chosen, the search found nobody, a

@@ -1,6 +1,7 @@
 // Chart series, colours and ranges of an analysis, from the rows of A_PVRE.
 #include "analysis/AnalysisChart.h"
 
+#include "core/Formats.h"
 #include "core/ResultTable.h"
 #include "core/TestTables.h"
 #include "scoring/TScore.h"
@@ -102,6 +103,17 @@ bool isColouredGridField(const QString& field)
         return true;
     return field.endsWith(QLatin1Char('T'), Qt::CaseSensitive) && field != QLatin1String("ATT") &&
            field != QLatin1String("DT");
+}
+
+bool isScoreField(const QString& field)
+{
+    return isColouredGridField(field) &&
+           field.compare(QLatin1String("LETO_MERITVE"), Qt::CaseInsensitive) != 0;
+}
+
+QString scoreText(double value)
+{
+    return chartScore(value) == 0.0 ? QString::fromUtf8(NoScoreText) : formatFixed(value, 1);
 }
 
 std::optional<QColor> gridCellColour(const ChartModel& model, const QString& field, const QString& yearText)

@@ -64,6 +64,13 @@ ChartModel buildChartModel(const ResultTable& pvre, const QString& title, bool a
 // The analysis grid colours the year, every T-score column and XT of a row
 // (a field whose name ends in a capital T, but not the raw ATT and DT).
 bool isColouredGridField(const QString& field);
+// A T-score or XT field of the analysis (not the raw ATT and DT).
+bool isScoreField(const QString& field);
+// A T-score as tables show it: one decimal, or "—" for 0, which means that no
+// norm gave a score (a pupil's stored 0 arrives as 0,01).
+QString scoreText(double value);
+inline constexpr const char* NoScoreText = "\u2014";
+
 // The colour of a grid cell: that of the series titled with the row's year.
 std::optional<QColor> gridCellColour(const ChartModel& model, const QString& field, const QString& yearText);
 

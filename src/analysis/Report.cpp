@@ -3,6 +3,7 @@
 // the same code serves a printer, its preview and a PDF file.
 #include "analysis/Report.h"
 
+#include "analysis/AnalysisChart.h"
 #include "analysis/Notes.h"
 
 #include "core/DataModule.h"
@@ -246,10 +247,10 @@ public:
             const bool score = column % 2 == 1;
             m_painter.setFont(score ? bold : regular);
             box(valueColumnLeft(column), top, score ? ScoreWidth : ValueWidth, RowHeight,
-                formatted(row.values[column], score ? 1 : 0), right);
+                score ? scoreFormatted(row.values[column]) : formatted(row.values[column], 0), right);
         }
         m_painter.setFont(bold);
-        box(XtLeft, top, XtWidth, RowHeight, formatted(row.values[ReportValueCount - 1], 1), right);
+        box(XtLeft, top, XtWidth, RowHeight, scoreFormatted(row.values[ReportValueCount - 1]), right);
     }
 
     void summary(double top)
@@ -287,6 +288,10 @@ private:
     static QString formatted(const std::optional<double>& value, int decimals)
     {
         return value && std::isfinite(*value) ? formatFixed(*value, decimals) : QString();
+    }
+    static QString scoreFormatted(const std::optional<double>& value)
+    {
+        return value && std::isfinite(*value) ? scoreText(*value) : QString();
     }
 
     void setLine(double widthMm)

@@ -80,9 +80,73 @@ TEST_F(AnalysisBuild, WholeSchoolWeighsClassGroupsSplitBySex)
     // 2021: BOR's sub-group has no score at all; it divides 0 by 0 and is left out.
     EXPECT_NEAR(value(2021, "XT").toDouble(), 62.0, 1e-9);
     EXPECT_NEAR(value(2021, "ATVT").toDouble(), 62.0, 1e-9);
-    // The reference values are the mean of every reference row.
+    // The reference values: every reference row of those years, both sexes.
     EXPECT_NEAR(reference("ATVt"), (120 + 130 + 200) / 3.0, 1e-9);
-    EXPECT_TRUE(r.referenceWhere.isEmpty());
+    EXPECT_EQ(r.referenceText, QStringLiteral("vsi razredi, oba spola, 2019\u20132021"));
+}
+
+// The reference strip averages the rows of the analysis's own years, grades
+// and sex, and says so.
+TEST_F(AnalysisBuild, ReferenceValuesFollowTheSelection)
+{
+    struct Case
+    {
+        AnalysisKind kind;
+        int from, to;
+        std::optional<int> grade;
+        int sex; // 0 both, 1 boys, 2 girls
+        double atv;
+        const char* text;
+    };
+    const Case cases[] = {
+        {AnalysisKind::ClassGrade, 2019, 2020, 1, 2, 120, "1. razred, deklice, 2019\u20132020"},
+        {AnalysisKind::ClassGrade, 2019, 2020, 1, 0, (120 + 200) / 2.0,
+         "1. razred, oba spola, 2019\u20132020"},
+        {AnalysisKind::ClassGrade, 2020, 2021, std::nullopt, 2, 130, "vsi razredi, deklice, 2020\u20132021"},
+        {AnalysisKind::WholeSchool, 2019, 2019, std::nullopt, 1, 200, "vsi razredi, dečki, 2019"},
+        // The generation in grade 2 in 2020 was in grades 1 and 2 over 2019-2020.
+        {AnalysisKind::Generation, 2019, 2020, 2, 2, (120 + 130) / 2.0,
+         "1.\u20132. razred, deklice, 2019\u20132020"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AnalysisSelection s = selection(c.kind, c.from, c.to);
+        s.razredR = c.grade;
+        s.spolR = s.spolC = s.spolG = c.sex;
+        s.razredG = c.grade;
+        s.genG = 2020;
+        const AnalysisResult& r = build(s);
+        EXPECT_NEAR(reference("ATVt"), c.atv, 1e-9);
+        EXPECT_EQ(r.referenceText, QString::fromUtf8(c.text));
+    }
+}
+
+// A T-score of 0 means no norm: it is left out of the averages (and of XT's
+// motor averages) and counted.
+TEST_F(AnalysisBuild, ZeroScoresAreLeftOutOfAveragesAndCounted)
+{
+    // BOR's SDM in 2019 (class 1.A) without a norm; DANA's (1.B) is 0 already.
+    exec(QStringLiteral("UPDATE T_VREDNOST SET SDMT=0 WHERE ID_UCENEC=2 AND ID_MERITEV=1"));
+    AnalysisSelection s = selection(AnalysisKind::ClassGrade, 2019, 2019);
+    s.oddelekR = QStringLiteral("A");
+    const AnalysisResult& a = build(s);
+    EXPECT_NEAR(value(2019, "SDMT").toDouble(), (60 + 50) / 2.0, 1e-9);   // not (60 + 0 + 50) / 3
+    EXPECT_NEAR(value(2019, "XT").toDouble(), (7 * 50 + 55) / 8.0, 1e-9); // DPR 50, SDM 55, the rest 50
+    EXPECT_EQ(a.zeroScores, 1);
+
+    s.oddelekR.clear();
+    EXPECT_EQ(build(s).zeroScores, 2);
+    // A class whose only SDM score is 0 keeps its 0 (shown as "—"), and XT
+    // does not count it, as before.
+    s.oddelekR = QStringLiteral("B");
+    build(s);
+    EXPECT_EQ(value(2019, "SDMT").toDouble(), 0.0);
+    EXPECT_NEAR(value(2019, "XT").toDouble(), 70.0, 1e-9);
+
+    const AnalysisResult& school = build(selection(AnalysisKind::WholeSchool, 2019, 2019));
+    // 1.A boys {BOR 0, CENE 50}: 50 for two pupils; 1.A girls 60; 1.B girls 0, not counted.
+    EXPECT_NEAR(value(2019, "SDMT").toDouble(), (60 * 1 + 50 * 2) / 3.0, 1e-9);
+    EXPECT_EQ(school.zeroScores, 2);
 }
 
 TEST_F(AnalysisBuild, WholeSchoolWithOnlyEmptyScoresGivesEmptyValuesNotAnError)

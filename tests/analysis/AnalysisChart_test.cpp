@@ -52,6 +52,19 @@ TEST(ChartColours, EveryYearUpTo25HasAColourOfItsOwn)
     EXPECT_EQ(seriesColour(26), seriesColour(1));
 }
 
+// A T-score of 0 (a pupil's stored 0 arrives as 0,01) has no norm behind it.
+TEST(ScoreText, ZeroIsADash)
+{
+    const std::pair<double, const char*> cases[] = {{0.0, "\u2014"}, {0.01, "\u2014"}, {0.49, "\u2014"},
+                                                    {55.01, "55,0"}, {0.5, "0,5"},     {12.25, "12,3"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(scoreText(value), QString::fromUtf8(text)) << value;
+    EXPECT_TRUE(isScoreField(QStringLiteral("SDMT")));
+    EXPECT_TRUE(isScoreField(QStringLiteral("XT")));
+    for (const char* field : {"ATT", "DT", "LETO_MERITVE", "SDM"})
+        EXPECT_FALSE(isScoreField(QString::fromLatin1(field))) << field;
+}
+
 TEST(ChartRange, FixedOrAdaptedSymmetricAboutFifty)
 {
     struct Case

@@ -156,11 +156,13 @@ TEST_F(ReportPdf, RowValuesInTheirFormats)
     row.year = 2019;
     row.values[0] = 170.51;  // ATV
     row.values[1] = 55.01;   // ATVT
+    row.values[3] = 0.01;    // ATTT: a stored 0, no norm
     row.values[4] = 8.49;    // AKG, no score
     row.values[22] = 48.256; // XT
     data.rows.append(row);
     const QString text = pdfPageText(render(data), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("XT T 2019 171 55,0 8 48,3 Legenda:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("XT T 2019 171 55,0 \u2014 8 48,3 Legenda:")))
+        << text.toStdString();
 }
 
 TEST_F(ReportPdf, NotesPrintedOnlyWhenTicked)

@@ -118,6 +118,18 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     header->setSectionResizeMode(QHeaderView::Fixed);
     wwDBGrid1->setMinimumHeight(127);
     layout->addWidget(wwDBGrid1);
+    m_gridModel->cellText = [](const QString& field, const QVariant& value) -> std::optional<QString> {
+        bool ok = false;
+        const double score = value.toDouble(&ok);
+        if (!ok || !isScoreField(field))
+            return std::nullopt;
+        return scoreText(score);
+    };
+    lBrezNorme = new QLabel(this);
+    lBrezNorme->setObjectName(QStringLiteral("lBrezNorme"));
+    lBrezNorme->setWordWrap(true);
+    lBrezNorme->hide();
+    layout->addWidget(lBrezNorme);
 
     pReferencne = new QFrame(this);
     pReferencne->setObjectName(QStringLiteral("pReferencne"));
@@ -125,6 +137,8 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     refLayout->setContentsMargins(0, 0, 0, 0);
     refLayout->setSpacing(0);
     auto* refLabel = new QLabel(QStringLiteral("Refrenčne vrednosti"), pReferencne);
+    lReferencne = refLabel;
+    refLabel->setObjectName(QStringLiteral("lReferencne"));
     refLabel->setAlignment(Qt::AlignCenter);
     refLabel->setAutoFillBackground(true);
     refLabel->setStyleSheet(
@@ -199,6 +213,14 @@ void TF_PREGLEDI::showAnalysis(const AnalysisResult& result)
     m_referenceModel->setTable(m_analysis.A_REFERENCE);
     drawAnalysisCharts(*DBChart, *DBChartX, m_analysis.chart, readEvaluationBands(m_dm.A_VREDNOTENJE()));
     pReferencne->setVisible(m_analysis.chart.showReferences);
+    lReferencne->setText(m_analysis.referenceText.isEmpty()
+                             ? QStringLiteral("Refrenčne vrednosti")
+                             : QStringLiteral("Refrenčne vrednosti\n") + m_analysis.referenceText);
+    lReferencne->setToolTip(QStringLiteral("Povprečje referenčnih vrednosti: ") + m_analysis.referenceText);
+    lBrezNorme->setText(QStringLiteral("Rezultatov brez norme (T = 0, v tabeli \u2014), ki jih povprečja ne "
+                                       "upoštevajo: %1.")
+                            .arg(m_analysis.zeroScores));
+    lBrezNorme->setVisible(m_analysis.zeroScores > 0);
     applyGridWidths(screenWidth());
     fitGridHeight();
     wwDBGrid1->viewport()->update();

@@ -58,7 +58,11 @@ public:
     QCustomPlot* DBChartX = nullptr;
     QTableView* wwDBGrid1 = nullptr;
     QFrame* pReferencne = nullptr;
+    // "Refrenčne vrednosti" and what they average (grades, sex, years).
+    QLabel* lReferencne = nullptr;
     QTableView* wwDBGrid3 = nullptr;
+    // How many T-scores of 0 (no norm) the averages leave out; hidden when none.
+    QLabel* lBrezNorme = nullptr;
 
     // True: "Natisni pregled" shows a preview; false: it prints directly.
     bool PreviewReport = true;

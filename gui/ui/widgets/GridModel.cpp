@@ -26,6 +26,10 @@ QString GridModel::displayText(int row, int column) const
     const QVariant v = cellValue(row, c.field);
     if (v.isNull() || !v.isValid())
         return {};
+    if (cellText) {
+        if (std::optional<QString> text = cellText(c.field, v))
+            return *text;
+    }
     if (c.isDate) {
         const QDate date = QDate::fromString(v.toString().left(10), Qt::ISODate);
         return date.isValid() ? formatDate(date) : v.toString();

@@ -37,6 +37,9 @@ public:
     // A background colour for a cell, or nothing for the grid's own colour.
     std::function<std::optional<QColor>(int row, const QString& field)> cellColour;
 
+    // A text of the window's own for a value, or nothing for the column's format.
+    std::function<std::optional<QString>(const QString& field, const QVariant& value)> cellText;
+
     // The text a cell shows.
     QString displayText(int row, int column) const;
 
