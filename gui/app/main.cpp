@@ -4,6 +4,7 @@
 #include "ui/Program.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/core/QtPrompter.h"
+#include "ui/core/SlovenianQtTexts.h"
 #include "ui/core/UF_MAIN.h"
 
 #include <QCommandLineParser>
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
     // Without an organisation the per-user data folder is .../Gibomer itself.
     app.setApplicationName(QStringLiteral("Gibomer"));
     app.setApplicationVersion(gibomer::programVersion());
-    // Qt's own dialogs (file dialogs, the print preview) in Slovenian too.
+    // Qt's own dialogs (file dialogs, the print preview) in Slovenian too:
+    // the system's translation where it has one, ours for what it lacks.
+    gibomer::SlovenianQtTexts ownTexts;
+    app.installTranslator(&ownTexts);
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qt_sl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);

@@ -55,6 +55,17 @@ QString formatFixed(double value, int decimals)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString sexText(const QVariant& spol)
+{
+    bool ok = false;
+    const double value = spol.toDouble(&ok);
+    if (ok && value == 0.0)
+        return QStringLiteral("M");
+    if (ok && value == 1.0)
+        return QStringLiteral("Ž");
+    return spol.toString();
+}
+
 QString formatGeneral(double value)
 {
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace gibomer {
@@ -23,6 +24,8 @@ int expandTwoDigitYear(int twoDigits);
 
 // Fixed decimals with the decimal comma ("#0" is 0 decimals, "#0.0" one).
 QString formatFixed(double value, int decimals);
+// A pupil's sex as grids show it: 0 "M", 1 "Ž"; anything else as it stands.
+QString sexText(const QVariant& spol);
 // The general number-to-text form: no trailing zeros, decimal comma (12.5 -> "12,5", 1995 -> "1995").
 QString formatGeneral(double value);
 // Accepts a decimal comma; blanks around the number are allowed.

@@ -29,9 +29,15 @@ TEST(Formats, DatesReadAsDayMonthYear)
         const char* text;
         QDate expected;
     } cases[] = {
-        {"5.3.1995", QDate(1995, 3, 5)},   {"05.03.1995", QDate(1995, 3, 5)}, {"1.1.2100", QDate(2100, 1, 1)},
-        {"17.08.1101", QDate(1101, 8, 17)}, {"5.3.95", QDate(1995, 3, 5)},     {"5.3.05", QDate(2005, 3, 5)},
-        {"31.02.1995", QDate()},            {"..1995", QDate()},               {"", QDate()},
+        {"5.3.1995", QDate(1995, 3, 5)},
+        {"05.03.1995", QDate(1995, 3, 5)},
+        {"1.1.2100", QDate(2100, 1, 1)},
+        {"17.08.1101", QDate(1101, 8, 17)},
+        {"5.3.95", QDate(1995, 3, 5)},
+        {"5.3.05", QDate(2005, 3, 5)},
+        {"31.02.1995", QDate()},
+        {"..1995", QDate()},
+        {"", QDate()},
     };
     for (const Case& c : cases) {
         const auto parsed = parseDate(QString::fromLatin1(c.text));
@@ -46,11 +52,22 @@ TEST(Formats, TypedNumbersUseTheDecimalCommaAndTheThousandsPoint)
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {"150,5", 150.5},        {" 160 ", 160.0},          {"-3", -3.0},           {",5", 0.5},
-        {"1.450", 1450.0},       {"12.345,5", 12345.5},     {"1.234.567", 1234567.0},
-        {"1.45", std::nullopt},  {"1450.", std::nullopt},   {"1.4500", std::nullopt},
-        {"abc", std::nullopt},   {"2:45", std::nullopt},    {"1e5", std::nullopt},
-        {",", std::nullopt},     {"", std::nullopt},        {"1,2,3", std::nullopt},
+        {"150,5", 150.5},
+        {" 160 ", 160.0},
+        {"-3", -3.0},
+        {",5", 0.5},
+        {"1.450", 1450.0},
+        {"12.345,5", 12345.5},
+        {"1.234.567", 1234567.0},
+        {"1.45", std::nullopt},
+        {"1450.", std::nullopt},
+        {"1.4500", std::nullopt},
+        {"abc", std::nullopt},
+        {"2:45", std::nullopt},
+        {"1e5", std::nullopt},
+        {",", std::nullopt},
+        {"", std::nullopt},
+        {"1,2,3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseTypedNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -61,4 +78,12 @@ TEST(Formats, DaySerials)
     EXPECT_EQ(dateFromSerial(0), QDate(1899, 12, 30));
     EXPECT_EQ(serialFromDate(QDate(1900, 1, 1)), 2.0);
     EXPECT_EQ(dateFromSerial(serialFromDate(QDate(2005, 6, 15))), QDate(2005, 6, 15));
+}
+
+TEST(Formats, SexAsGridsShowIt)
+{
+    const std::pair<QVariant, const char*> cases[] = {{0, "M"},   {1, "Ž"}, {QStringLiteral("1"), "Ž"},
+                                                      {0.0, "M"}, {2, "2"}, {QString(), ""}};
+    for (const auto& [spol, text] : cases)
+        EXPECT_EQ(sexText(spol), QString::fromUtf8(text)) << spol.toString().toStdString();
 }

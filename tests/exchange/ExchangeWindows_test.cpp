@@ -77,7 +77,7 @@ TEST(PupilMatchingDialog, TextsAndColumns)
     QStringList row;
     for (int c = 0; c < model.columnCount(); ++c)
         row << model.data(model.index(1, c), Qt::DisplayRole).toString();
-    EXPECT_EQ(row, QStringList({"HORVAT", "MAJA", "05.03.1995", "1", "2004", "4", "B", "1310"}));
+    EXPECT_EQ(row, QStringList({"HORVAT", "MAJA", "05.03.1995", "Ž", "2004", "4", "B", "1310"}));
 }
 
 TEST(PupilMatchingDialog, Answers)

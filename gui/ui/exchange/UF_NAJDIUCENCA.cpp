@@ -144,7 +144,7 @@ QVariant PupilCandidateModel::data(const QModelIndex& index, int role) const
     case 2:
         return dateText(c.rojstvo);
     case 3:
-        return numberText(c.spol);
+        return c.spol.isNull() ? QString() : sexText(c.spol);
     case 4:
         return numberText(c.letoMeritve);
     case 5:

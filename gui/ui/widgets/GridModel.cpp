@@ -30,6 +30,8 @@ QString GridModel::displayText(int row, int column) const
         if (std::optional<QString> text = cellText(c.field, v))
             return *text;
     }
+    if (c.field.compare(QLatin1String("SPOL"), Qt::CaseInsensitive) == 0)
+        return sexText(v);
     if (c.isDate) {
         const QDate date = QDate::fromString(v.toString().left(10), Qt::ISODate);
         return date.isValid() ? formatDate(date) : v.toString();
