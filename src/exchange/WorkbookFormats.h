@@ -4,7 +4,19 @@
 #include "exchange/Workbook.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <functional>
 #include <optional>
+
+struct lxw_workbook;
+
+namespace gibomer {
+// Writes an .xlsx through libxlsxwriter into a temporary file beside `path`
+// and puts it in place only when complete. Throws WorkbookError, also before
+// anything is written when the sheet names are none or repeat one.
+void writeXlsxFile(const QString& path, const QStringList& sheetNames,
+                   const std::function<void(lxw_workbook*)>& fillBook);
+} // namespace gibomer
 
 namespace gibomer::workbook {
 

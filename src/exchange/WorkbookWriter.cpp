@@ -1,6 +1,7 @@
 // Writing .xlsx. The workbook goes to a temporary file beside the target and
 // replaces it only when complete, so a failed write leaves no broken file.
 #include "exchange/Workbook.h"
+#include "exchange/WorkbookFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,19 +56,15 @@ void fill(lxw_workbook* book, const std::vector<WorkbookSheet>& sheets, const st
 
 } // namespace
 
-void writeWorkbook(const QString& path, const std::vector<WorkbookSheet>& sheets,
-                   const std::vector<double>& columnWidths)
+void writeXlsxFile(const QString& path, const QStringList& sheetNames,
+                   const std::function<void(lxw_workbook*)>& fillBook)
 {
-    QStringList names;
-    for (const auto& sheet : sheets)
-        names << sheet.name();
-    const QString repeated = repeatedSheetName(names);
+    const QString repeated = repeatedSheetName(sheetNames);
     if (!repeated.isEmpty())
         throw WorkbookError(
             QStringLiteral("Delovni zvezek ne more imeti dveh listov z imenom '%1'.").arg(repeated));
-    if (sheets.empty())
+    if (sheetNames.isEmpty())
         throw WorkbookError(QStringLiteral("Delovni zvezek brez listov ni mogoč."));
-
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.gibomer-XXXXXX.xlsx"));
     if (!temporary.open())
@@ -79,7 +76,7 @@ void writeWorkbook(const QString& path, const std::vector<WorkbookSheet>& sheets
     if (!book)
         throw WorkbookError(writeFailed(path));
     try {
-        fill(book, sheets, columnWidths);
+        fillBook(book);
     } catch (...) {
         workbook_close(book); // frees it; the temporary file is removed below
         throw;
@@ -99,6 +96,15 @@ void writeWorkbook(const QString& path, const std::vector<WorkbookSheet>& sheets
     QFile::setPermissions(target.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+void writeWorkbook(const QString& path, const std::vector<WorkbookSheet>& sheets,
+                   const std::vector<double>& columnWidths)
+{
+    QStringList names;
+    for (const auto& sheet : sheets)
+        names << sheet.name();
+    writeXlsxFile(path, names, [&](lxw_workbook* book) { fill(book, sheets, columnWidths); });
 }
 
 } // namespace gibomer

@@ -5,6 +5,7 @@
 #include "core/ImportLock.h"
 #include "core/Password.h"
 #include "core/Sql.h"
+#include "exchange/Workbook.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
 #include "support/TestData.h"
@@ -597,6 +598,14 @@ TEST_F(Cli, WrongArgumentsExitTwoBeforeTouchingTheFolder)
         {QStringLiteral("rescore"), QStringLiteral("--from"), QStringLiteral("lani")},
         {QStringLiteral("rescore"), QStringLiteral("--from"), QStringLiteral("2024"), QStringLiteral("--to"),
          QStringLiteral("2019")},
+        {QStringLiteral("class-overview"), QStringLiteral("--year"), QStringLiteral("2024"),
+         QStringLiteral("--csv"), out},
+        {QStringLiteral("class-overview"), QStringLiteral("--year"), QStringLiteral("2024"),
+         QStringLiteral("--grade"), QStringLiteral("5")},
+        {QStringLiteral("completeness")},
+        {QStringLiteral("exemption"), QStringLiteral("--pupil-id"), QStringLiteral("1"),
+         QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--test"), QStringLiteral("ATV"),
+         QStringLiteral("--reason"), QStringLiteral("bolan")},
     };
     for (const QStringList& args : cases) {
         const CliRun run = cli(args.isEmpty() ? args : inFolder(args));
@@ -642,11 +651,86 @@ TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)
          {QStringLiteral("import-archive"), QStringLiteral("import-workbook"),
           QStringLiteral("create-workbook"), QStringLiteral("export-workbook"), QStringLiteral("report"),
           QStringLiteral("report-all"), QStringLiteral("norms"), QStringLiteral("info"),
-          QStringLiteral("folders"), QStringLiteral("rescore")}) {
+          QStringLiteral("folders"), QStringLiteral("rescore"), QStringLiteral("class-overview"),
+          QStringLiteral("completeness"), QStringLiteral("exemption")}) {
         EXPECT_TRUE(overview.out.contains(QStringLiteral("  ") + command + QLatin1Char(' ')))
             << command.toStdString();
         const CliRun help = cli({command, QStringLiteral("--help")});
         EXPECT_EQ(help.code, 0) << help;
         EXPECT_TRUE(help.out.contains(QStringLiteral("Primer: gibomer-cli ") + command)) << help;
     }
+}
+
+// A class of two: one pupil with every test, one with only the height and a
+// reason for the 600 m run. The overview's table, the workbook's numbers, the
+// year's completeness and the reason entered from the command line.
+TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
+{
+    int novak = 0;
+    {
+        ScriptedPrompter prompter;
+        const auto dm = folder.openDataModule(prompter);
+        const int a = addGroup(*dm, {.leto = 2024, .razred = 5, .oddelek = QStringLiteral("A")});
+        addResults(*dm, addPupil(*dm, {.priimek = QStringLiteral("ŠKOF"), .ime = QStringLiteral("ŽIGA")}), a,
+                   everyTest(50, {{"ATV", 1500}}));
+        novak = addPupil(
+            *dm, {.priimek = QStringLiteral("NOVAK"), .rojstvo = QStringLiteral("2013-04-02"), .spol = Girl});
+        addResults(*dm, novak, a, {{"ATV", 1400}, {"ATVT", 46}});
+    }
+    const CliRun reason =
+        cli(inFolder({QStringLiteral("exemption"), QStringLiteral("--pupil-id"), QString::number(novak),
+                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--test"),
+                      QStringLiteral("t600"), QStringLiteral("--reason"), QStringLiteral("poškodba")}));
+    ASSERT_EQ(reason.code, 0) << reason;
+    EXPECT_EQ(query(QStringLiteral("SELECT TEST || ' ' || RAZLOG FROM T_OPRAVICILO")).toString(),
+              QStringLiteral("T600 poškodba"));
+
+    const QString csv = file(QStringLiteral("5a.csv"));
+    const QString xlsx = file(QStringLiteral("5a.xlsx"));
+    const CliRun overview =
+        cli(inFolder({QStringLiteral("class-overview"), QStringLiteral("--year"), QStringLiteral("2024"),
+                      QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--class"),
+                      QStringLiteral("a"), QStringLiteral("--csv"), csv, QStringLiteral("--xlsx"), xlsx}));
+    ASSERT_EQ(overview.code, 0) << overview;
+    EXPECT_TRUE(
+        overview.out.contains(QStringLiteral("Pregled oddelka 5.A, šolsko leto 2023/2024: učencev 2")))
+        << overview;
+    QFile text(csv);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(text.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("ID;Priimek;Ime;Oddelek;Spol;Starost;ATV (mm);ATV T;")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("%1;NOVAK;ANA;5.A;Ž;11;1400;46;").arg(novak)))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(";poškodba;;"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(";ŠKOF;ŽIGA;5.A;M;")) &&
+                lines[3].endsWith(QStringLiteral(";50,00;50,0")))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral(";Povprečje;;;;;1450,0;48,0;"))) << lines[5].toStdString();
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral(";Izmerjenih;;;;;2;;1;"))) << lines[7].toStdString();
+    EXPECT_TRUE(lines[9].endsWith(QStringLiteral(";1;;1")))
+        << lines[9].toStdString(); // T600 and XT: one exempt each
+
+    const std::vector<WorkbookSheet> sheets = readWorkbook(xlsx);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].cell(1, 1), QStringLiteral("Pregled oddelka 5.A, šolsko leto 2023/2024"));
+    EXPECT_EQ(sheets[0].cell(3, 7), QStringLiteral("1400"));
+
+    const QString table = file(QStringLiteral("popolnost.csv"));
+    const CliRun complete = cli(inFolder({QStringLiteral("completeness"), QStringLiteral("--year"),
+                                          QStringLiteral("2024"), QStringLiteral("--csv"), table}));
+    ASSERT_EQ(complete.code, 0) << complete;
+    // 22 tests: 11 + 1 tested, 1 exempt, 9 missing: 12 of 21 due.
+    EXPECT_TRUE(
+        complete.out.contains(QRegularExpression(QStringLiteral("5\\.A +2 +100,0 +50,0 .* 57,1 +9 +1\\n"))))
+        << complete;
+    QFile written(table);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(written.readAll()).contains(QStringLiteral("5;A;2;vsi testi;12;9;1;57,1\n")));
+
+    const CliRun empty =
+        cli(inFolder({QStringLiteral("completeness"), QStringLiteral("--year"), QStringLiteral("2020")}));
+    EXPECT_EQ(empty.code, 1) << empty;
 }

@@ -45,5 +45,8 @@ int info(const QStringList& args);
 int folders(const QStringList& args);
 int rescore(const QStringList& args);
 int restore(const QStringList& args);
+int classOverviewCommand(const QStringList& args);
+int completenessCommand(const QStringList& args);
+int exemptionCommand(const QStringList& args);
 
 } // namespace gibomer::cli

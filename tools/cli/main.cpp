@@ -29,6 +29,9 @@ const char* const Overview =
     "  folders          mapa s podatki šole in mapa programa\n"
     "  rescore          ponoven izračun T-vrednosti in XT izbranih let\n"
     "  restore          podatkovna baza iz varnostne kopije (trenutna se prej shrani)\n"
+    "  class-overview   pregled oddelka ali razreda v šolskem letu kot tabela CSV ali .xlsx\n"
+    "  completeness     popolnost meritev leta po oddelkih in testih\n"
+    "  exemption        razlog, zakaj učenec testa ni opravljal (opravičen, poškodba, odsoten)\n"
     "\n"
     "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
     "uporabnika, izpiše jo folders); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
@@ -108,6 +111,24 @@ const QMap<QString, const char*> CommandHelp = {
      "  kopija (baza/gmr-kopija-...), tako da se lahko vrnete tudi k njej. Izbrana datoteka mora biti\n"
      "  podatkovna baza programa Gibomer; drugače ukaz odneha in ne spremeni ničesar.\n"
      "  Primer: gibomer-cli restore baza/gmr-kopija-20250301-101500.mdb\n"},
+    {QStringLiteral("class-overview"),
+     "gibomer-cli class-overview --year LETO --grade RAZRED [--class ODDELEK] (--csv IZHOD.csv | --xlsx "
+     "IZHOD.xlsx)\n"
+     "  Vsi učenci oddelka (brez --class vsega razreda) v šolskem letu po abecedi: spol, starost, rezultati\n"
+     "  enajstih testov z enotami, njihove T-vrednosti, XT in odstotek boljših rezultatov za XT; pod njimi\n"
+     "  po testih povprečje, mediana, število izmerjenih, manjkajočih in opravičenih.\n"
+     "  Primer: gibomer-cli class-overview --year 2024 --grade 9 --class A --xlsx 9a.xlsx\n"},
+    {QStringLiteral("completeness"),
+     "gibomer-cli completeness --year LETO [--csv IZHOD.csv] [--xlsx IZHOD.xlsx]\n"
+     "  Po oddelkih in testih leta izpiše, koliko rezultatov je izmerjenih, koliko manjka in koliko je\n"
+     "  opravičenih, in odstotek izmerjenih med tistimi, ki bi morali biti (opravičeni se ne štejejo).\n"
+     "  Primer: gibomer-cli completeness --year 2024 --xlsx popolnost-2024.xlsx\n"},
+    {QStringLiteral("exemption"),
+     "gibomer-cli exemption --pupil-id N --year LETO --test KODA (--reason opravičen|poškodba|odsoten | "
+     "--clear)\n"
+     "  Zapiše, zakaj učenec v šolskem letu testa ni opravljal; tak test šteje kot opravičen, ne kot\n"
+     "  manjkajoč. --clear razlog zbriše. ID učenca je v prvem stolpcu pregleda oddelka.\n"
+     "  Primer: gibomer-cli exemption --pupil-id 17 --year 2024 --test T600 --reason poškodba\n"},
 };
 
 const QMap<QString, int (*)(const QStringList&)> Commands = {
@@ -122,6 +143,9 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("folders"), folders},
     {QStringLiteral("rescore"), rescore},
     {QStringLiteral("restore"), restore},
+    {QStringLiteral("class-overview"), classOverviewCommand},
+    {QStringLiteral("completeness"), completenessCommand},
+    {QStringLiteral("exemption"), exemptionCommand},
 };
 
 // The options that every command with a database takes; given before the
