@@ -4,6 +4,7 @@
 #include "ui/analysis/UF_PREGLEDI.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
 #include "ui/analysis/UF_PREGLEDI_IZTIS.h"
+#include "ui/analysis/UF_PREGLEDODDELKA.h"
 #include "ui/analysis/UF_PRIMERJALNA_ANLIZA.h"
 #include "ui/analysis/UF_UREDIGRAF.h"
 #include "ui/core/GibomerApplication.h"
@@ -119,6 +120,10 @@ void Program::connectMenu()
         m_main->setMenuHandler(QStringLiteral("Vnosuencev1"), [this] { m_vnosu->exec(); });
     if (m_pregledUcencev)
         m_main->setMenuHandler(QStringLiteral("Pregleduencev1"), [this] { m_pregledUcencev->exec(); });
+    // A new class overview at every opening, on the same database as the other windows.
+    if (m_pregledUcencev)
+        m_main->setMenuHandler(QStringLiteral("Pregledoddelka1"),
+                               [this] { TF_PREGLEDODDELKA(*m_dm, m_prompter, m_main.get()).exec(); });
     if (m_izvoz)
         m_main->setMenuHandler(QStringLiteral("Izvozpodatkov1"), [this] { m_izvoz->exec(); });
     if (m_uvozDiskete)

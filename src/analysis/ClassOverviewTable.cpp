@@ -139,4 +139,32 @@ TableSheet completenessSheet(const Completeness& completeness)
     return sheet;
 }
 
+TableSheet completenessMatrix(const Completeness& completeness)
+{
+    TableSheet sheet;
+    sheet.name = QStringLiteral("Popolnost");
+    sheet.title =
+        QStringLiteral("Odstotek izmerjenih, šolsko leto %1").arg(schoolYearText(completeness.year));
+    QStringList heading = {QStringLiteral("Oddelek"), QStringLiteral("Učencev")};
+    for (int i = 1; i <= TestCount; ++i)
+        heading << testCode(i);
+    heading << QStringLiteral("Vsi testi") << QStringLiteral("Izmerjenih") << QStringLiteral("Manjka")
+            << QStringLiteral("Opravičenih");
+    sheet.header.push_back(heading);
+    const auto addRow = [&](const QString& name, const CompletenessRow& c) {
+        std::vector<TableCell> row = {{name}, count(c.pupils)};
+        for (int i = 1; i <= TestCount; ++i)
+            row.push_back(number(percentTested(c.tests[i].tested, c.tests[i].missing), 1));
+        row.push_back(number(percentTested(c.tested, c.missing), 1));
+        row.push_back(count(c.tested));
+        row.push_back(count(c.missing));
+        row.push_back(count(c.exempt));
+        sheet.rows.push_back(row);
+    };
+    for (const CompletenessRow& c : completeness.classes)
+        addRow(QStringLiteral("%1.%2").arg(c.razred).arg(c.oddelek), c);
+    addRow(QStringLiteral("Šola"), completeness.total);
+    return sheet;
+}
+
 } // namespace gibomer

@@ -19,6 +19,10 @@ TableSheet classOverviewSheet(const ClassOverview& overview);
 // whole school: tested, missing, exempt and the percent tested.
 TableSheet completenessSheet(const Completeness& completeness);
 
+// The completeness as the window shows it: one row per class and one for
+// the school, the percent tested of each test and of all, then the counts.
+TableSheet completenessMatrix(const Completeness& completeness);
+
 // The text of a percent tested ("87,5 %"), empty when nothing was due.
 QString percentTestedText(int tested, int missing);
 

@@ -4,6 +4,7 @@
 #include "analysis/ClassOverview.h"
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
+#include "analysis/ScoreBands.h"
 #include "core/Errors.h"
 #include "support/TestData.h"
 
@@ -204,4 +205,24 @@ TEST_F(ClassOverviewTest, ReasonsAreReplacedClearedRefusedAndGoWithTheirPupil)
     exec(QStringLiteral("DELETE FROM T_UCENEC WHERE ID_UCENEC=:p"), {{QStringLiteral(":p"), cerar}});
     EXPECT_EQ(count(QStringLiteral("T_OPRAVICILO"), QStringLiteral("ID_UCENEC=%1").arg(cerar)), 0);
     EXPECT_EQ(count(QStringLiteral("T_OPRAVICILO")), 1); // ŽAGAR's of 2023
+}
+
+TEST(ScoreBands, FiveBandsAroundTheAverageAndNoneWithoutANorm)
+{
+    const std::pair<std::optional<double>, std::optional<int>> table[] = {{11.0, 1},
+                                                                          {39.0, 1},
+                                                                          {39.4, 1},
+                                                                          {39.5, 2},
+                                                                          {44.0, 2},
+                                                                          {45.0, 3},
+                                                                          {55.0, 3},
+                                                                          {56.0, 4},
+                                                                          {60.0, 4},
+                                                                          {61.0, 5},
+                                                                          {89.0, 5},
+                                                                          {0.0, std::nullopt},
+                                                                          {std::nullopt, std::nullopt}};
+    for (const auto& [t, band] : table)
+        EXPECT_EQ(scoreBand(t), band) << (t ? *t : -1.0);
+    EXPECT_EQ(scoreBandName(3), QStringLiteral("povprečno"));
 }

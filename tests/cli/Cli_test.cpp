@@ -723,7 +723,7 @@ TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
     ASSERT_EQ(complete.code, 0) << complete;
     // 22 tests: 11 + 1 tested, 1 exempt, 9 missing: 12 of 21 due.
     EXPECT_TRUE(
-        complete.out.contains(QRegularExpression(QStringLiteral("5\\.A +2 +100,0 +50,0 .* 57,1 +9 +1\\n"))))
+        complete.out.contains(QRegularExpression(QStringLiteral("5\\.A +2 +100,0 +50,0 .* 57,1 +12 +9 +1\\n"))))
         << complete;
     QFile written(table);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

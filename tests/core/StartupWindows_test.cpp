@@ -48,6 +48,7 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
         {"Izhod1", "Izhod", true},
         {"Analize1", "Analize", true},
         {"Pregleduencev1", "Pregled učencev", true},
+        {"Pregledoddelka1", "Pregled oddelka", true},
         {"N2", "", false},
         {"Primerjalneanalize1", "Primerjalne analize", false},
         {"Vnosuencev1", "Vnos učencev", true},

@@ -84,30 +84,22 @@ int completenessCommand(const QStringList& argList)
     const Completeness result = completeness(*dm, year);
     if (result.classes.empty())
         throw AppError(QStringLiteral("V šolskem letu %1/%2 ni rezultatov.").arg(year - 1).arg(year));
-    // On the screen: per class the percent tested of each test and of all.
-    QString heading = QStringLiteral("Oddelek  Učencev");
-    for (int i = 1; i <= TestCount; ++i)
-        heading += QString::fromLatin1(TestCodes[i]).rightJustified(8);
-    heading += QStringLiteral("     Vsi  Manjka  Opravičenih");
-    printOut(
-        QStringLiteral("Popolnost meritev, šolsko leto %1/%2 (odstotek izmerjenih; opravičeni se ne štejejo)")
-            .arg(year - 1)
-            .arg(year));
-    printOut(heading);
-    const auto line = [](const QString& name, const CompletenessRow& row) {
-        QString text = name.leftJustified(8) + QString::number(row.pupils).rightJustified(8);
-        for (int i = 1; i <= TestCount; ++i)
-            text += percentTestedText(row.tests[i].tested, row.tests[i].missing)
-                        .remove(QStringLiteral(" %"))
-                        .rightJustified(8);
-        text += percentTestedText(row.tested, row.missing).remove(QStringLiteral(" %")).rightJustified(8);
-        text +=
-            QString::number(row.missing).rightJustified(8) + QString::number(row.exempt).rightJustified(13);
+    // On the screen: per class the percent tested of each test and of all, then the counts.
+    const TableSheet matrix = completenessMatrix(result);
+    printOut(matrix.title + QStringLiteral(" (opravičeni testi se ne štejejo)"));
+    const auto line = [](const QStringList& fields) {
+        QString text = fields.value(0).leftJustified(8);
+        for (int i = 1; i < fields.size(); ++i)
+            text += fields[i].rightJustified(std::max(8, int(fields[i].size()) + 1));
         printOut(text);
     };
-    for (const CompletenessRow& row : result.classes)
-        line(QStringLiteral("%1.%2").arg(row.razred).arg(row.oddelek), row);
-    line(QStringLiteral("Šola"), result.total);
+    line(matrix.header.front());
+    for (const auto& cells : matrix.rows) {
+        QStringList fields;
+        for (const TableCell& cell : cells)
+            fields << tableCellText(cell);
+        line(fields);
+    }
     writeTables(args, completenessSheet(result));
     return ExitOk;
 }

@@ -85,6 +85,7 @@ void TF_MAIN::buildMenu()
     pregledi->setObjectName(QStringLiteral("Pregledi1"));
     addItem(pregledi, QStringLiteral("Analize1"), QStringLiteral("Analize"));
     addItem(pregledi, QStringLiteral("Pregleduencev1"), QStringLiteral("Pregled učencev"));
+    addItem(pregledi, QStringLiteral("Pregledoddelka1"), QStringLiteral("Pregled oddelka"));
     addItem(pregledi, QStringLiteral("N2"), QStringLiteral("-"))->setVisible(false);
     addItem(pregledi, QStringLiteral("Primerjalneanalize1"), QStringLiteral("Primerjalne analize"))
         ->setVisible(false);

@@ -1,0 +1,299 @@
+#include "ui/analysis/UF_PREGLEDODDELKA.h"
+
+#include "analysis/ClassOverviewTable.h"
+#include "analysis/Exemptions.h"
+#include "analysis/ScoreBands.h"
+#include "core/DataModule.h"
+#include "core/ProgramFolder.h"
+#include "core/Prompter.h"
+#include "exchange/TableFile.h"
+#include "ui/core/Help.h"
+
+#include <QCursor>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+
+namespace gibomer {
+
+namespace {
+
+// Columns before the tests in the overview's table (identifier, surname,
+// name, class, sex, age).
+constexpr int LeadColumns = 6;
+
+// Background of a T-score's band, from well below (1) to well above (5).
+QColor bandColour(int band)
+{
+    static const std::array<QColor, 5> colours = {QColor(244, 182, 182), QColor(251, 220, 181),
+                                                  QColor(240, 240, 240), QColor(205, 236, 205),
+                                                  QColor(158, 217, 158)};
+    return colours[size_t(band - 1)];
+}
+
+QTableWidget* makeGrid(const QString& name)
+{
+    auto* grid = new QTableWidget;
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: rgb(117, 124, 228); color: white; padding: 2px; }"));
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    return grid;
+}
+
+void fillGrid(QTableWidget* grid, const TableSheet& sheet)
+{
+    grid->clear();
+    const QStringList heading = sheet.header.empty() ? QStringList() : sheet.header.front();
+    grid->setColumnCount(int(heading.size()));
+    grid->setHorizontalHeaderLabels(heading);
+    grid->setRowCount(int(sheet.rows.size()));
+    for (int r = 0; r < int(sheet.rows.size()); ++r) {
+        const auto& cells = sheet.rows[size_t(r)];
+        for (int c = 0; c < int(cells.size()); ++c) {
+            const TableCell& cell = cells[size_t(c)];
+            auto* item = new QTableWidgetItem(tableCellText(cell));
+            const bool text = cell.value.typeId() == QMetaType::QString;
+            item->setTextAlignment(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+            grid->setItem(r, c, item);
+        }
+    }
+    grid->resizeColumnsToContents();
+}
+
+// The school year shown by default: the one that ends next summer from September on.
+int currentSchoolYear()
+{
+    const QDate today = QDate::currentDate();
+    return today.month() >= 9 ? today.year() + 1 : today.year();
+}
+
+} // namespace
+
+int TF_PREGLEDODDELKA::rawColumn(int test)
+{
+    return LeadColumns + 2 * (test - 1);
+}
+
+TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("F_PREGLEDODDELKA"));
+    setWindowTitle(QStringLiteral("Pregled oddelka"));
+    setStyleSheet(QStringLiteral("QDialog { background: rgb(230, 230, 255); }"));
+
+    m_leto = new QSpinBox;
+    m_leto->setObjectName(QStringLiteral("seLeto"));
+    m_leto->setRange(1950, 2200);
+    m_letoPred = new QLabel;
+    connect(m_leto, &QSpinBox::valueChanged, this,
+            [this](int year) { m_letoPred->setText(QStringLiteral("%1/").arg(year - 1)); });
+    m_leto->setValue(currentSchoolYear());
+    m_letoPred->setText(QStringLiteral("%1/").arg(m_leto->value() - 1));
+    m_razred = new QSpinBox;
+    m_razred->setObjectName(QStringLiteral("seRazred"));
+    m_razred->setRange(0, 9);
+    m_razred->setValue(1);
+    m_oddelek = new QLineEdit;
+    m_oddelek->setObjectName(QStringLiteral("eOddelek"));
+    m_oddelek->setMaximumWidth(60);
+    m_oddelek->setPlaceholderText(QStringLiteral("vsi"));
+    m_oddelek->setToolTip(QStringLiteral("Prazno polje: vsi oddelki razreda"));
+    connect(m_oddelek, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int at = m_oddelek->cursorPosition();
+        m_oddelek->setText(text.toUpper());
+        m_oddelek->setCursorPosition(at);
+    });
+
+    auto* prikazi = new QPushButton(QStringLiteral("&Prikaži"));
+    prikazi->setObjectName(QStringLiteral("sbPrikazi"));
+    prikazi->setDefault(true);
+    auto* shrani = new QPushButton(QStringLiteral("&Shrani tabelo ..."));
+    shrani->setObjectName(QStringLiteral("sbShrani"));
+    auto* pomoc = new QPushButton(QStringLiteral("Pomoč"));
+    pomoc->setObjectName(QStringLiteral("sbPomoc"));
+    auto* zapri = new QPushButton(QStringLiteral("&Zapri"));
+    zapri->setObjectName(QStringLiteral("sbZapri"));
+    connect(prikazi, &QPushButton::clicked, this, &TF_PREGLEDODDELKA::sbPrikaziClick);
+    connect(shrani, &QPushButton::clicked, this, &TF_PREGLEDODDELKA::sbShraniClick);
+    connect(pomoc, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Pregledoddelka")); });
+    connect(zapri, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("Šolsko leto")));
+    strip->addWidget(m_letoPred);
+    strip->addWidget(m_leto);
+    strip->addSpacing(12);
+    strip->addWidget(new QLabel(QStringLiteral("Razred")));
+    strip->addWidget(m_razred);
+    strip->addSpacing(12);
+    strip->addWidget(new QLabel(QStringLiteral("Oddelek")));
+    strip->addWidget(m_oddelek);
+    strip->addSpacing(12);
+    strip->addWidget(prikazi);
+    strip->addStretch();
+    strip->addWidget(shrani);
+    strip->addWidget(pomoc);
+    strip->addWidget(zapri);
+
+    m_status = new QLabel(QStringLiteral("Izberite šolsko leto, razred in oddelek ter kliknite »Prikaži«."));
+    m_status->setObjectName(QStringLiteral("lStanje"));
+    m_status->setWordWrap(true);
+
+    m_grid = makeGrid(QStringLiteral("gOddelek"));
+    m_grid->setToolTip(QStringLiteral("Dvojni klik na prazen rezultat: razlog, zakaj test ni opravljen"));
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TF_PREGLEDODDELKA::reasonMenu);
+    m_completenessGrid = makeGrid(QStringLiteral("gPopolnost"));
+
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("T-vrednosti:")));
+    for (int band = 1; band <= 5; ++band) {
+        auto* swatch = new QLabel(scoreBandName(band));
+        swatch->setStyleSheet(QStringLiteral("background: %1; padding: 2px 6px; border: 1px solid #999;")
+                                  .arg(bandColour(band).name()));
+        legend->addWidget(swatch);
+    }
+    legend->addStretch();
+    auto* classPage = new QWidget;
+    auto* classLayout = new QVBoxLayout(classPage);
+    classLayout->addWidget(m_grid);
+    classLayout->addLayout(legend);
+
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(classPage, QStringLiteral("Oddelek"));
+    m_completenessTitle = new QLabel;
+    m_completenessTitle->setObjectName(QStringLiteral("lPopolnost"));
+    m_completenessTitle->setWordWrap(true);
+    auto* completenessPage = new QWidget;
+    auto* completenessLayout = new QVBoxLayout(completenessPage);
+    completenessLayout->addWidget(m_completenessTitle);
+    completenessLayout->addWidget(m_completenessGrid, 1);
+    m_pages->addTab(completenessPage, QStringLiteral("Popolnost leta"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(strip);
+    layout->addWidget(m_status);
+    layout->addWidget(m_pages, 1);
+    resize(1200, 680);
+}
+
+void TF_PREGLEDODDELKA::sbPrikaziClick()
+{
+    const QString oddelek = m_oddelek->text().trimmed();
+    m_overview = classOverview(m_dm, m_leto->value(), m_razred->value(),
+                               oddelek.isEmpty() ? std::nullopt : std::optional<QString>(oddelek));
+    m_completeness = completeness(m_dm, m_leto->value());
+    showTables();
+}
+
+void TF_PREGLEDODDELKA::showTables()
+{
+    const QString title = classOverviewTitle(m_overview);
+    m_status->setText(m_overview.pupils.empty()
+                          ? title + QStringLiteral(": ni učencev z rezultati.")
+                          : title +
+                                QStringLiteral(": učencev %1. Pod učenci so povprečja, mediane in število "
+                                               "izmerjenih, manjkajočih in opravičenih po testih.")
+                                    .arg(m_overview.pupils.size()));
+    fillGrid(m_grid, classOverviewSheet(m_overview));
+    // T-scores and XT of the pupils coloured by band; reasons in grey italics.
+    for (int r = 0; r < int(m_overview.pupils.size()); ++r) {
+        const OverviewPupil& p = m_overview.pupils[size_t(r)];
+        for (int i = 1; i <= TestCount; ++i) {
+            if (const auto band = scoreBand(p.tests[i].t))
+                m_grid->item(r, rawColumn(i) + 1)->setBackground(bandColour(*band));
+            if (p.tests[i].exempt()) {
+                QTableWidgetItem* item = m_grid->item(r, rawColumn(i));
+                QFont font = item->font();
+                font.setItalic(true);
+                item->setFont(font);
+                item->setForeground(QColor(90, 90, 90));
+            }
+        }
+        if (const auto band = scoreBand(p.xt))
+            m_grid->item(r, rawColumn(TestCount + 1))->setBackground(bandColour(*band));
+    }
+    const TableSheet matrix = completenessMatrix(m_completeness);
+    m_completenessTitle->setText(
+        m_completeness.classes.empty()
+            ? QStringLiteral("V šolskem letu %1/%2 ni rezultatov.")
+                  .arg(m_completeness.year - 1)
+                  .arg(m_completeness.year)
+            : matrix.title +
+                  QStringLiteral(" po oddelkih in testih: izmerjeni med izmerjenimi in manjkajočimi; "
+                                 "opravičeni testi se ne štejejo."));
+    fillGrid(m_completenessGrid, matrix);
+}
+
+void TF_PREGLEDODDELKA::reasonMenu(int row, int column)
+{
+    if (row < 0 || row >= int(m_overview.pupils.size()) || column < rawColumn(1) ||
+        column >= rawColumn(TestCount + 1))
+        return;
+    const int test = (column - LeadColumns) / 2 + 1;
+    QMenu menu(this);
+    for (const QString& reason : exemptionReasons())
+        menu.addAction(reason)->setData(reason);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Brez razloga"))->setData(QString());
+    if (const QAction* chosen = menu.exec(QCursor::pos()))
+        setReason(row, test, chosen->data().toString());
+}
+
+void TF_PREGLEDODDELKA::setReason(int pupilRow, int test, const QString& reason)
+{
+    const OverviewPupil& p = m_overview.pupils.at(size_t(pupilRow));
+    if (p.tests[test].tested()) {
+        m_prompter.message(QStringLiteral("Test %1 ima rezultat, zato razlog ni potreben.")
+                               .arg(QString::fromLatin1(TestCodes[test])));
+        return;
+    }
+    setExemption(m_dm, p.id, m_overview.year, QString::fromLatin1(TestCodes[test]), reason);
+    const int scroll = m_grid->verticalScrollBar() ? m_grid->verticalScrollBar()->value() : 0;
+    sbPrikaziClick();
+    m_grid->setCurrentCell(pupilRow, rawColumn(test));
+    m_grid->verticalScrollBar()->setValue(scroll);
+}
+
+void TF_PREGLEDODDELKA::sbShraniClick()
+{
+    if (m_overview.pupils.empty() && m_completeness.classes.empty()) {
+        m_prompter.message(QStringLiteral("Tabela je prazna. Najprej kliknite »Prikaži«."));
+        return;
+    }
+    const QString name = classOverviewTitle(m_overview).replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString path =
+        m_prompter.saveFile(QStringLiteral("Shrani tabelo"),
+                            documentsFolder() + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
+                            QStringLiteral("Delovni zvezek (*.xlsx);;Besedilo, ločeno s podpičji (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const std::vector<TableSheet> sheets = {classOverviewSheet(m_overview),
+                                            completenessSheet(m_completeness)};
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        writeTableCsv(path, sheets);
+    } else {
+        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            path += QStringLiteral(".xlsx");
+        writeTableXlsx(path, sheets);
+    }
+    m_status->setText(QStringLiteral("Tabela je shranjena v %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace gibomer

@@ -1,0 +1,71 @@
+// "Pregled oddelka": the pupils of a class (or a whole grade) in one school
+// year with their results, T-scores coloured by band and XT, the class's
+// statistics per test, reasons for tests not done, and the year's
+// completeness on a second page; both saved as .xlsx or CSV.
+#pragma once
+
+#include "analysis/ClassOverview.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace gibomer {
+
+class Prompter;
+class TDM;
+struct TableSheet;
+
+class TF_PREGLEDODDELKA : public QDialog
+{
+    Q_OBJECT
+public:
+    TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* parent = nullptr);
+
+    // Reads the overview of the chosen year, grade and class, and the year's completeness.
+    void sbPrikaziClick();
+    // Asks for a file and writes both tables (.xlsx, or CSV for a name ending in .csv).
+    void sbShraniClick();
+    // Stores the reason of a pupil's test (a row of the overview) and shows the tables anew;
+    // an empty reason removes it. A test with a result needs no reason: the user is told so.
+    void setReason(int pupilRow, int test, const QString& reason);
+
+    const ClassOverview& overview() const { return m_overview; }
+    const Completeness& yearCompleteness() const { return m_completeness; }
+
+    QSpinBox* seLeto() const { return m_leto; }
+    QSpinBox* seRazred() const { return m_razred; }
+    QLineEdit* eOddelek() const { return m_oddelek; }
+    QTableWidget* gOddelek() const { return m_grid; }
+    QTableWidget* gPopolnost() const { return m_completenessGrid; }
+    QTabWidget* pages() const { return m_pages; }
+    QLabel* lStanje() const { return m_status; }
+
+    // The grid column of a test's raw value (its T-score is the next one).
+    static int rawColumn(int test);
+
+private:
+    void showTables();
+    void reasonMenu(int row, int column);
+
+    TDM& m_dm;
+    Prompter& m_prompter;
+    QSpinBox* m_leto = nullptr;
+    QLabel* m_letoPred = nullptr;
+    QSpinBox* m_razred = nullptr;
+    QLineEdit* m_oddelek = nullptr;
+    QLabel* m_status = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QTableWidget* m_completenessGrid = nullptr;
+    QLabel* m_completenessTitle = nullptr;
+    ClassOverview m_overview;
+    Completeness m_completeness;
+};
+
+} // namespace gibomer

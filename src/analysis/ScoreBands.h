@@ -1,0 +1,20 @@
+// Five bands of T-scores, for colouring tables and for plain words: 50 is
+// the average of pupils of the same sex and age, 10 points one standard
+// deviation.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace gibomer {
+
+//   1  up to 39   "močno pod povprečjem"
+//   2  40 to 44   "pod povprečjem"
+//   3  45 to 55   "povprečno"
+//   4  56 to 60   "nad povprečjem"
+//   5  61 and up  "močno nad povprečjem"
+// None for no T-score or 0 (no norm applied).
+std::optional<int> scoreBand(const std::optional<double>& t);
+QString scoreBandName(int band);
+
+} // namespace gibomer
