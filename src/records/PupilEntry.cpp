@@ -158,6 +158,9 @@ bool PupilEntry::deletePupil()
     Transaction transaction(m_dm.db());
     execSql(m_dm.db(), QStringLiteral("DELETE FROM T_VREDNOST WHERE ID_UCENEC=:p1"),
             {{QStringLiteral(":p1"), pupils.field(IdUcenec)}});
+    // Its reasons for tests not done too: a new pupil may get the same identifier.
+    execSql(m_dm.db(), QStringLiteral("DELETE FROM T_OPRAVICILO WHERE ID_UCENEC=:p1"),
+            {{QStringLiteral(":p1"), pupils.field(IdUcenec)}});
     pupils.remove();
     transaction.commit();
     return true;

@@ -28,7 +28,8 @@ QString emptyDatabase(TDM& dm, const QDateTime& now)
         return {};
     const QString backup = backupDatabase(dm, now);
     Transaction transaction(dm.db());
-    for (const char* statement : {"DELETE FROM T_UCENEC", "DELETE FROM T_VREDNOST", "DELETE FROM T_MERITEV"})
+    for (const char* statement : {"DELETE FROM T_UCENEC", "DELETE FROM T_VREDNOST", "DELETE FROM T_MERITEV",
+                                  "DELETE FROM T_OPRAVICILO"})
         execSql(dm.db(), QString::fromLatin1(statement));
     transaction.commit();
     return backup;

@@ -184,7 +184,7 @@ TEST_F(ClassOverviewTest, SheetShowsReasonsAndTheSummaryUnderEachTest)
     EXPECT_EQ(tableCellText(sheet.rows[5].back()), QStringLiteral("55,25"));
 }
 
-TEST_F(ClassOverviewTest, ReasonsAreReplacedClearedRefusedAndGoWithTheirPupil)
+TEST_F(ClassOverviewTest, ReasonsAreReplacedClearedAndRefused)
 {
     const auto reason = [&](int pupil, const char* test) {
         return value(
@@ -200,11 +200,6 @@ TEST_F(ClassOverviewTest, ReasonsAreReplacedClearedRefusedAndGoWithTheirPupil)
     EXPECT_THROW(setExemption(*dm, ceh, 2024, QStringLiteral("ATV"), QStringLiteral("bolan")), AppError);
     EXPECT_THROW(setExemption(*dm, ceh, 2024, QStringLiteral("XT"), QStringLiteral("odsoten")), AppError);
     EXPECT_FALSE(reason(ceh, "ATV").isValid());
-
-    // A deleted pupil's identifier may be given to a new pupil: the reasons go too.
-    exec(QStringLiteral("DELETE FROM T_UCENEC WHERE ID_UCENEC=:p"), {{QStringLiteral(":p"), cerar}});
-    EXPECT_EQ(count(QStringLiteral("T_OPRAVICILO"), QStringLiteral("ID_UCENEC=%1").arg(cerar)), 0);
-    EXPECT_EQ(count(QStringLiteral("T_OPRAVICILO")), 1); // ŽAGAR's of 2023
 }
 
 TEST(ScoreBands, FiveBandsAroundTheAverageAndNoneWithoutANorm)

@@ -14,6 +14,7 @@
 #include "support/TestData.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -222,7 +223,12 @@ TEST(Upgrade, ADatabaseMadeBeforeTheNameKeysKeepsEveryRowAndFindsEveryName)
 
     {
         auto dm = folder.openDataModule(prompter); // quietly: nothing the user must hear
-        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(), 7);
+        // Brought up to the last shipped upgrade script.
+        const QStringList scripts = QDir(sourcePath(QStringLiteral("baza")))
+                                        .entryList({QStringLiteral("D????.txt")}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(scripts.isEmpty());
+        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(),
+                  scripts.last().mid(1, 4).toInt());
         const QDate born(2012, 6, 5);
         const int sa = FindPupil(*dm, QStringLiteral("ŠA"), QStringLiteral("ana"), serialFromDate(born));
         EXPECT_EQ(sa, 12);

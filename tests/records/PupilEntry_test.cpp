@@ -270,6 +270,9 @@ TEST(PupilEntry, DeletingAPupilDeletesAllItsResultsInOneStep)
     f.results(1, 1, {{"ATV", 150}}, 1);
     f.results(1, 2, {{"ATV", 150}}, 2);
     f.results(2, 1, {{"ATV", 150}}, 3);
+    // Reasons for tests not done go with their pupil: a new pupil may get its identifier.
+    f.exec(
+        QStringLiteral("INSERT INTO T_OPRAVICILO VALUES (1,2002,'SDM','odsoten'),(2,2002,'SDM','poškodba')"));
     f.open();
     ASSERT_EQ(f.dm->A_VNOSU().field(QStringLiteral("ID_UCENEC")).toInt(), 1);
 
@@ -282,6 +285,7 @@ TEST(PupilEntry, DeletingAPupilDeletesAllItsResultsInOneStep)
     f.pupilButton(NavAction::Delete)->click();
     EXPECT_EQ(f.ids(QStringLiteral("SELECT ID_UCENEC FROM T_UCENEC")), QList<int>{2});
     EXPECT_EQ(f.ids(QStringLiteral("SELECT ID_VREDNOST FROM T_VREDNOST")), QList<int>{3});
+    EXPECT_EQ(f.ids(QStringLiteral("SELECT ID_UCENEC FROM T_OPRAVICILO")), QList<int>{2});
     // The next pupil is current and its results row is shown.
     EXPECT_EQ(f.dm->A_VNOSU().field(QStringLiteral("ID_UCENEC")).toInt(), 2);
     ASSERT_EQ(f.dm->A_VNOSV().rowCount(), 1);

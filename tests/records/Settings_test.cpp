@@ -71,6 +71,7 @@ TEST(Settings, EmptyingTheDatabaseKeepsSettingsAndWritesABackupFirst)
     f.group({.id = 1, .leto = 2002, .razred = 3, .oddelek = "A"});
     f.pupil({.id = 1, .priimek = "NOVAK", .ime = "JANEZ", .vnos = 1});
     f.results(1, 1, {{"ATV", 150}}, 1);
+    f.exec(QStringLiteral("INSERT INTO T_OPRAVICILO VALUES (1,2002,'SDM','odsoten')"));
     f.exec(QStringLiteral("UPDATE T_NASTAVITVE SET NAZIV='OŠ Test'"));
     setStoredPassword(f, hashPassword(QStringLiteral("tajno")));
     const int bands = f.count(QStringLiteral("T_VREDNOTENJE"));
@@ -87,7 +88,7 @@ TEST(Settings, EmptyingTheDatabaseKeepsSettingsAndWritesABackupFirst)
 
     f.prompter.expectConfirm(SettingsTexts::EmptyQuestion, true);
     window.sbIzprazni->click();
-    for (const char* table : {"T_UCENEC", "T_VREDNOST", "T_MERITEV"})
+    for (const char* table : {"T_UCENEC", "T_VREDNOST", "T_MERITEV", "T_OPRAVICILO"})
         EXPECT_EQ(f.count(QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(f.value(QStringLiteral("SELECT NAZIV FROM T_NASTAVITVE")).toString(),
               QStringLiteral("OŠ Test"));
