@@ -1,6 +1,7 @@
 // The class overview and the completeness laid out as tables.
 #include "analysis/ClassOverviewTable.h"
 
+#include "analysis/ScoreBands.h"
 #include "core/Formats.h"
 
 namespace gibomer {
@@ -13,6 +14,15 @@ constexpr int LeadColumns = 6;
 TableCell number(const std::optional<double>& value, int decimals = -1)
 {
     return value ? TableCell{*value, decimals} : TableCell{};
+}
+
+// A T-score (or XT) with the colour of its band.
+TableCell score(const std::optional<double>& value, int decimals)
+{
+    TableCell cell = number(value, decimals);
+    if (const auto band = scoreBand(value))
+        cell.background = scoreBandColour(*band);
+    return cell;
 }
 
 TableCell count(int value)
@@ -69,9 +79,9 @@ TableSheet classOverviewSheet(const ClassOverview& overview)
         for (int i = 1; i <= TestCount; ++i) {
             const OverviewCell& cell = p.tests[i];
             row.push_back(cell.exempt() ? TableCell{cell.exemption} : number(cell.raw));
-            row.push_back(number(cell.t, 0));
+            row.push_back(score(cell.t, 0));
         }
-        row.push_back(number(p.xt, 2));
+        row.push_back(score(p.xt, 2));
         row.push_back(number(parseNumber(p.xtPercentBetter), 1));
         sheet.rows.push_back(row);
     }

@@ -712,6 +712,18 @@ TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
     EXPECT_TRUE(lines[9].endsWith(QStringLiteral(";1;;1")))
         << lines[9].toStdString(); // T600 and XT: one exempt each
 
+    const QString pdf = file(QStringLiteral("5a.pdf"));
+    const CliRun printed =
+        cli(inFolder({QStringLiteral("class-overview"), QStringLiteral("--year"), QStringLiteral("2024"),
+                      QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--pdf"), pdf}));
+    ASSERT_EQ(printed.code, 0) << printed;
+    const QString printedText = pdfText(pdf);
+    for (const QString& expected : {QStringLiteral("Pregled oddelka 5. razred, šolsko leto 2023/2024"),
+                                    QStringLiteral("NOVAK ANA 5.A Ž 11 1400 46"), QStringLiteral("poškodba"),
+                                    QStringLiteral("Barve T-vrednosti: do 39 močno pod povprečjem")})
+        EXPECT_TRUE(printedText.contains(expected)) << expected.toStdString() << "\n"
+                                                    << printedText.toStdString();
+
     const std::vector<WorkbookSheet> sheets = readWorkbook(xlsx);
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].cell(1, 1), QStringLiteral("Pregled oddelka 5.A, šolsko leto 2023/2024"));
@@ -722,8 +734,8 @@ TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
                                           QStringLiteral("2024"), QStringLiteral("--csv"), table}));
     ASSERT_EQ(complete.code, 0) << complete;
     // 22 tests: 11 + 1 tested, 1 exempt, 9 missing: 12 of 21 due.
-    EXPECT_TRUE(
-        complete.out.contains(QRegularExpression(QStringLiteral("5\\.A +2 +100,0 +50,0 .* 57,1 +12 +9 +1\\n"))))
+    EXPECT_TRUE(complete.out.contains(
+        QRegularExpression(QStringLiteral("5\\.A +2 +100,0 +50,0 .* 57,1 +12 +9 +1\\n"))))
         << complete;
     QFile written(table);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

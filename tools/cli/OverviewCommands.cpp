@@ -5,6 +5,8 @@
 #include "analysis/ClassOverview.h"
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
+#include "analysis/ScoreBands.h"
+#include "analysis/TablePdf.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "records/ClassRegister.h"
@@ -22,7 +24,7 @@ int yearOption(const Arguments& args)
     return *args.integer(QStringLiteral("year"), ClassRegister::FirstYear, ClassRegister::LastYear);
 }
 
-// Writes the sheet where --csv and --xlsx say; false when neither is given.
+// Writes the sheet where --csv, --xlsx and --pdf say; false when none is given.
 bool writeTables(const Arguments& args, const TableSheet& sheet)
 {
     bool written = false;
@@ -38,6 +40,12 @@ bool writeTables(const Arguments& args, const TableSheet& sheet)
         printOut(QStringLiteral("Zapisan delovni zvezek %1").arg(QDir::toNativeSeparators(path)));
         written = true;
     }
+    if (args.has(QStringLiteral("pdf"))) {
+        const QString path = args.required(QStringLiteral("pdf"));
+        writeTablePdf(path, {sheet}, scoreBandsLegend());
+        printOut(QStringLiteral("Zapisano poročilo %1").arg(QDir::toNativeSeparators(path)));
+        written = true;
+    }
     return written;
 }
 
@@ -49,14 +57,16 @@ int classOverviewCommand(const QStringList& argList)
                                                                           {QStringLiteral("grade")},
                                                                           {QStringLiteral("class")},
                                                                           {QStringLiteral("csv")},
-                                                                          {QStringLiteral("xlsx")}}));
+                                                                          {QStringLiteral("xlsx")},
+                                                                          {QStringLiteral("pdf")}}));
     args.expectPositional(0, QString());
     const int year = yearOption(args);
     if (!args.has(QStringLiteral("grade")))
         throw UsageError(QStringLiteral("Manjka --grade RAZRED."));
     const int grade = *args.integer(QStringLiteral("grade"), 0, 99);
-    if (!args.has(QStringLiteral("csv")) && !args.has(QStringLiteral("xlsx")))
-        throw UsageError(QStringLiteral("Podajte --csv IZHOD.csv ali --xlsx IZHOD.xlsx."));
+    if (!args.has(QStringLiteral("csv")) && !args.has(QStringLiteral("xlsx")) &&
+        !args.has(QStringLiteral("pdf")))
+        throw UsageError(QStringLiteral("Podajte --csv IZHOD.csv, --xlsx IZHOD.xlsx ali --pdf IZHOD.pdf."));
     std::optional<QString> oddelek;
     if (args.has(QStringLiteral("class")))
         oddelek = args.required(QStringLiteral("class"));

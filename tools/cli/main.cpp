@@ -29,7 +29,7 @@ const char* const Overview =
     "  folders          mapa s podatki šole in mapa programa\n"
     "  rescore          ponoven izračun T-vrednosti in XT izbranih let\n"
     "  restore          podatkovna baza iz varnostne kopije (trenutna se prej shrani)\n"
-    "  class-overview   pregled oddelka ali razreda v šolskem letu kot tabela CSV ali .xlsx\n"
+    "  class-overview   pregled oddelka ali razreda v šolskem letu kot tabela CSV, .xlsx ali PDF\n"
     "  completeness     popolnost meritev leta po oddelkih in testih\n"
     "  exemption        razlog, zakaj učenec testa ni opravljal (opravičen, poškodba, odsoten)\n"
     "\n"
@@ -112,11 +112,12 @@ const QMap<QString, const char*> CommandHelp = {
      "  podatkovna baza programa Gibomer; drugače ukaz odneha in ne spremeni ničesar.\n"
      "  Primer: gibomer-cli restore baza/gmr-kopija-20250301-101500.mdb\n"},
     {QStringLiteral("class-overview"),
-     "gibomer-cli class-overview --year LETO --grade RAZRED [--class ODDELEK] (--csv IZHOD.csv | --xlsx "
-     "IZHOD.xlsx)\n"
+     "gibomer-cli class-overview --year LETO --grade RAZRED [--class ODDELEK]\n"
+     "                           (--csv IZHOD.csv | --xlsx IZHOD.xlsx | --pdf IZHOD.pdf)\n"
      "  Vsi učenci oddelka (brez --class vsega razreda) v šolskem letu po abecedi: spol, starost, rezultati\n"
      "  enajstih testov z enotami, njihove T-vrednosti, XT in odstotek boljših rezultatov za XT; pod njimi\n"
-     "  po testih povprečje, mediana, število izmerjenih, manjkajočih in opravičenih.\n"
+     "  po testih povprečje, mediana, število izmerjenih, manjkajočih in opravičenih. PDF je ležeča A4 s\n"
+     "  T-vrednostmi, obarvanimi po petih pasovih.\n"
      "  Primer: gibomer-cli class-overview --year 2024 --grade 9 --class A --xlsx 9a.xlsx\n"},
     {QStringLiteral("completeness"),
      "gibomer-cli completeness --year LETO [--csv IZHOD.csv] [--xlsx IZHOD.xlsx]\n"

@@ -3,6 +3,7 @@
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
 #include "analysis/ScoreBands.h"
+#include "analysis/TablePdf.h"
 #include "core/DataModule.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
@@ -34,15 +35,6 @@ namespace {
 // name, class, sex, age).
 constexpr int LeadColumns = 6;
 
-// Background of a T-score's band, from well below (1) to well above (5).
-QColor bandColour(int band)
-{
-    static const std::array<QColor, 5> colours = {QColor(244, 182, 182), QColor(251, 220, 181),
-                                                  QColor(240, 240, 240), QColor(205, 236, 205),
-                                                  QColor(158, 217, 158)};
-    return colours[size_t(band - 1)];
-}
-
 QTableWidget* makeGrid(const QString& name)
 {
     auto* grid = new QTableWidget;
@@ -70,6 +62,8 @@ void fillGrid(QTableWidget* grid, const TableSheet& sheet)
             auto* item = new QTableWidgetItem(tableCellText(cell));
             const bool text = cell.value.typeId() == QMetaType::QString;
             item->setTextAlignment(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+            if (!cell.background.isEmpty())
+                item->setBackground(QColor(cell.background));
             grid->setItem(r, c, item);
         }
     }
@@ -165,7 +159,7 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     for (int band = 1; band <= 5; ++band) {
         auto* swatch = new QLabel(scoreBandName(band));
         swatch->setStyleSheet(QStringLiteral("background: %1; padding: 2px 6px; border: 1px solid #999;")
-                                  .arg(bandColour(band).name()));
+                                  .arg(scoreBandColour(band)));
         legend->addWidget(swatch);
     }
     legend->addStretch();
@@ -212,23 +206,16 @@ void TF_PREGLEDODDELKA::showTables()
                                                "izmerjenih, manjkajočih in opravičenih po testih.")
                                     .arg(m_overview.pupils.size()));
     fillGrid(m_grid, classOverviewSheet(m_overview));
-    // T-scores and XT of the pupils coloured by band; reasons in grey italics.
-    for (int r = 0; r < int(m_overview.pupils.size()); ++r) {
-        const OverviewPupil& p = m_overview.pupils[size_t(r)];
-        for (int i = 1; i <= TestCount; ++i) {
-            if (const auto band = scoreBand(p.tests[i].t))
-                m_grid->item(r, rawColumn(i) + 1)->setBackground(bandColour(*band));
-            if (p.tests[i].exempt()) {
+    // Reasons in grey italics.
+    for (int r = 0; r < int(m_overview.pupils.size()); ++r)
+        for (int i = 1; i <= TestCount; ++i)
+            if (m_overview.pupils[size_t(r)].tests[i].exempt()) {
                 QTableWidgetItem* item = m_grid->item(r, rawColumn(i));
                 QFont font = item->font();
                 font.setItalic(true);
                 item->setFont(font);
                 item->setForeground(QColor(90, 90, 90));
             }
-        }
-        if (const auto band = scoreBand(p.xt))
-            m_grid->item(r, rawColumn(TestCount + 1))->setBackground(bandColour(*band));
-    }
     const TableSheet matrix = completenessMatrix(m_completeness);
     m_completenessTitle->setText(
         m_completeness.classes.empty()
@@ -278,16 +265,19 @@ void TF_PREGLEDODDELKA::sbShraniClick()
         return;
     }
     const QString name = classOverviewTitle(m_overview).replace(QLatin1Char('/'), QLatin1Char('-'));
-    QString path =
-        m_prompter.saveFile(QStringLiteral("Shrani tabelo"),
-                            documentsFolder() + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
-                            QStringLiteral("Delovni zvezek (*.xlsx);;Besedilo, ločeno s podpičji (*.csv)"));
+    QString path = m_prompter.saveFile(
+        QStringLiteral("Shrani tabelo"),
+        documentsFolder() + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
+        QStringLiteral("Delovni zvezek (*.xlsx);;Besedilo, ločeno s podpičji (*.csv);;PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const std::vector<TableSheet> sheets = {classOverviewSheet(m_overview),
                                             completenessSheet(m_completeness)};
-    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv")) {
         writeTableCsv(path, sheets);
+    } else if (suffix == QLatin1String("pdf")) {
+        writeTablePdf(path, sheets, scoreBandsLegend());
     } else {
         if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
             path += QStringLiteral(".xlsx");

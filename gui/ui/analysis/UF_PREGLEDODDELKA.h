@@ -29,7 +29,7 @@ public:
 
     // Reads the overview of the chosen year, grade and class, and the year's completeness.
     void sbPrikaziClick();
-    // Asks for a file and writes both tables (.xlsx, or CSV for a name ending in .csv).
+    // Asks for a file and writes both tables: .xlsx, or CSV or PDF for a name ending so.
     void sbShraniClick();
     // Stores the reason of a pupil's test (a row of the overview) and shows the tables anew;
     // an empty reason removes it. A test with a result needs no reason: the user is told so.
