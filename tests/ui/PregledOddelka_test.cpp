@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 using namespace gibomer;
 using namespace gibomer::test;
@@ -67,7 +68,13 @@ TEST_F(PregledOddelka, GridColoursScoresByBandAndTakesAReason)
     saveScreenshot(window, QStringLiteral("pregled-oddelka-1366"));
     window.resize(1920, 1080);
     saveScreenshot(window, QStringLiteral("pregled-oddelka-1920"));
+    // The chart: a dot per pupil and test with a T-score, a median per test with scores.
+    ASSERT_EQ(window.chart()->graphCount(), 2);
+    EXPECT_EQ(window.chart()->graph(0)->dataCount(), 11 + 2 + 1); // ŠUŠTAR all and XT, ZUPAN ATV and SDM
+    EXPECT_EQ(window.chart()->graph(1)->dataCount(), 12);
     window.pages()->setCurrentIndex(1);
+    saveScreenshot(window, QStringLiteral("pregled-oddelka-graf"));
+    window.pages()->setCurrentIndex(2);
     saveScreenshot(window, QStringLiteral("pregled-oddelka-popolnost"));
 }
 

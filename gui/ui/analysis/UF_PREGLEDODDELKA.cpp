@@ -4,6 +4,7 @@
 #include "analysis/Exemptions.h"
 #include "analysis/ScoreBands.h"
 #include "analysis/TablePdf.h"
+#include "charts/ClassScoresChart.h"
 #include "core/DataModule.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <qcustomplot.h>
 
 namespace gibomer {
 
@@ -178,6 +180,9 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     auto* completenessLayout = new QVBoxLayout(completenessPage);
     completenessLayout->addWidget(m_completenessTitle);
     completenessLayout->addWidget(m_completenessGrid, 1);
+    m_chart = new QCustomPlot;
+    m_chart->setObjectName(QStringLiteral("DBChart"));
+    m_pages->insertTab(1, m_chart, QStringLiteral("Graf T-vrednosti"));
     m_pages->addTab(completenessPage, QStringLiteral("Popolnost leta"));
 
     auto* layout = new QVBoxLayout(this);
@@ -216,6 +221,7 @@ void TF_PREGLEDODDELKA::showTables()
                 item->setFont(font);
                 item->setForeground(QColor(90, 90, 90));
             }
+    drawClassScores(*m_chart, m_overview);
     const TableSheet matrix = completenessMatrix(m_completeness);
     m_completenessTitle->setText(
         m_completeness.classes.empty()

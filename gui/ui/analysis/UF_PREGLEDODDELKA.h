@@ -1,13 +1,15 @@
 // "Pregled oddelka": the pupils of a class (or a whole grade) in one school
 // year with their results, T-scores coloured by band and XT, the class's
-// statistics per test, reasons for tests not done, and the year's
-// completeness on a second page; both saved as .xlsx or CSV.
+// statistics per test, reasons for tests not done, a chart of the class's
+// T-scores, and the year's completeness on a page of its own; the tables
+// saved as .xlsx, CSV or PDF.
 #pragma once
 
 #include "analysis/ClassOverview.h"
 
 #include <QDialog>
 
+class QCustomPlot;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +46,7 @@ public:
     QTableWidget* gOddelek() const { return m_grid; }
     QTableWidget* gPopolnost() const { return m_completenessGrid; }
     QTabWidget* pages() const { return m_pages; }
+    QCustomPlot* chart() const { return m_chart; }
     QLabel* lStanje() const { return m_status; }
 
     // The grid column of a test's raw value (its T-score is the next one).
@@ -64,6 +67,7 @@ private:
     QTableWidget* m_grid = nullptr;
     QTableWidget* m_completenessGrid = nullptr;
     QLabel* m_completenessTitle = nullptr;
+    QCustomPlot* m_chart = nullptr;
     ClassOverview m_overview;
     Completeness m_completeness;
 };
