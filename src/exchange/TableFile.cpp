@@ -6,9 +6,11 @@
 #include "exchange/Workbook.h"
 #include "exchange/WorkbookFormats.h"
 
+#include <QColor>
 #include <QDir>
 #include <QSaveFile>
 #include <algorithm>
+#include <map>
 #include <xlsxwriter.h>
 
 namespace gibomer {
@@ -65,12 +67,24 @@ void fillSheet(lxw_workbook* book, const TableSheet& sheet)
     lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    std::vector<lxw_format*> numbers;
-    for (int decimals = 0; decimals <= 3; ++decimals) {
-        lxw_format* format = workbook_add_format(book);
-        format_set_num_format(format, numberFormat(decimals).constData());
-        numbers.push_back(format);
-    }
+    // One format per number of decimals and background colour, made when first needed.
+    std::map<std::pair<int, QString>, lxw_format*> formats;
+    const auto formatOf = [&](const TableCell& cell) -> lxw_format* {
+        const int decimals = std::min(cell.decimals, 3);
+        if (decimals < 0 && cell.background.isEmpty())
+            return nullptr;
+        lxw_format*& format = formats[{decimals, cell.background}];
+        if (!format) {
+            format = workbook_add_format(book);
+            if (decimals >= 0)
+                format_set_num_format(format, numberFormat(decimals).constData());
+            if (!cell.background.isEmpty()) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, lxw_color_t(QColor(cell.background).rgb() & 0xFFFFFF));
+            }
+        }
+        return format;
+    };
     lxw_row_t row = 0;
     if (!sheet.title.isEmpty())
         check(worksheet_write_string(ws, row++, 0, sheet.title.toUtf8().constData(), bold), sheet.name);
@@ -87,13 +101,11 @@ void fillSheet(lxw_workbook* book, const TableSheet& sheet)
             if (cell.value.isNull() || !cell.value.isValid())
                 continue;
             if (isNumber(cell.value)) {
-                lxw_format* format =
-                    cell.decimals >= 0 ? numbers[size_t(std::min(cell.decimals, 3))] : nullptr;
-                check(worksheet_write_number(ws, row, lxw_col_t(c), cell.value.toDouble(), format),
+                check(worksheet_write_number(ws, row, lxw_col_t(c), cell.value.toDouble(), formatOf(cell)),
                       sheet.name);
             } else {
                 check(worksheet_write_string(ws, row, lxw_col_t(c),
-                                             cell.value.toString().toUtf8().constData(), nullptr),
+                                             cell.value.toString().toUtf8().constData(), formatOf(cell)),
                       sheet.name);
             }
         }

@@ -16,7 +16,7 @@ struct TableCell
 {
     QVariant value;
     int decimals = -1;
-    QString background; // a colour ("#f4b6b6") for the screen and the PDF; none when empty
+    QString background; // a colour ("#f4b6b6") for the screen, .xlsx and PDF; none when empty
 };
 
 struct TableSheet
