@@ -44,12 +44,18 @@ void SqliteStatement::bind(int index, double value)
 
 void SqliteStatement::bind(int index, const QString& value)
 {
-    if (value.isNull()) {
+    bindText(index, value.isNull() ? QByteArray() : value.toUtf8());
+}
+
+void SqliteStatement::bindText(int index, const QByteArray& utf8)
+{
+    if (utf8.isNull()) {
         bindNull(index);
         return;
     }
-    const QByteArray text = value.toUtf8();
-    check(sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+    // a non-null pointer even for the empty text, which is not NULL
+    check(sqlite3_bind_text(m_statement, index, utf8.isEmpty() ? "" : utf8.constData(), int(utf8.size()),
+                            SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::bind(int index, const std::optional<double>& value)

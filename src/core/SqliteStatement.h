@@ -27,6 +27,8 @@ public:
     void bind(int index, int value);
     void bind(int index, double value);
     void bind(int index, const QString& value);
+    // UTF-8 text; a null array binds NULL.
+    void bindText(int index, const QByteArray& utf8);
     void bind(int index, const std::optional<double>& value);
     void bindNull(int index);
 

@@ -33,12 +33,7 @@ void keyFunction(sqlite3_context* context, int, sqlite3_value** argv)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int length = sqlite3_value_bytes(argv[0]);
-    QByteArray key;
-    if (isAscii(text, length)) {
-        key = QByteArray(text, length).toLower();
-    } else {
-        key = textKey(QString::fromUtf8(text, length)).toUtf8();
-    }
+    const QByteArray key = textKeyUtf8(QByteArray::fromRawData(text, length));
     sqlite3_result_text(context, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
@@ -77,12 +72,12 @@ QString keyAssignments(const std::vector<KeyedColumn>& columns, const QString& p
 
 // A row whose keys do not all match their texts; with onlyStale, a row where
 // some key holds another text's key (not merely NULL).
-QString mismatch(const std::vector<KeyedColumn>& columns, bool onlyStale)
+QString mismatch(const std::vector<KeyedColumn>& columns, bool onlyStale, const QString& prefix = QString())
 {
     QStringList parts;
     for (const KeyedColumn& k : columns) {
-        const QString key = QLatin1String(k.keyColumn);
-        const QString expected = QStringLiteral("GMR_KLJUC(%1)").arg(QLatin1String(k.column));
+        const QString key = prefix + QLatin1String(k.keyColumn);
+        const QString expected = QStringLiteral("GMR_KLJUC(%1%2)").arg(prefix, QLatin1String(k.column));
         parts << (onlyStale ? QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT %2)").arg(key, expected)
                             : QStringLiteral("%1 IS NOT %2").arg(key, expected));
     }
@@ -96,6 +91,13 @@ QString textKey(const QString& text)
     return text.normalized(QString::NormalizationForm_KC)
         .toCaseFolded()
         .normalized(QString::NormalizationForm_KC);
+}
+
+QByteArray textKeyUtf8(const QByteArray& utf8)
+{
+    if (isAscii(utf8.constData(), static_cast<int>(utf8.size())))
+        return utf8.toLower();
+    return textKey(QString::fromUtf8(utf8)).toUtf8();
 }
 
 QVariant textKey(const QVariant& value)
@@ -128,9 +130,10 @@ void keepTextKeys(const QSqlDatabase& db)
         const QString name = QString::fromLatin1(table);
         const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid=NEW.rowid; END")
                                  .arg(name, keyAssignments(columns, QStringLiteral("NEW.")));
+        // A row written with its keys already right (the import's) needs no update.
         execSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS GMR_%1_KLJUC_VSTAVI "
-                                   "AFTER INSERT ON main.%1 %2")
-                        .arg(name, body));
+                                   "AFTER INSERT ON main.%1 WHEN %2 %3")
+                        .arg(name, mismatch(columns, false, QStringLiteral("NEW.")), body));
         execSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS GMR_%1_KLJUC_POPRAVI "
                                    "AFTER UPDATE OF %2 ON main.%1 %3")
                         .arg(name, watched.join(QLatin1Char(',')), body));

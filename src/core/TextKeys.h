@@ -15,6 +15,9 @@ namespace gibomer {
 // digraphs and their letter pairs ("Ǆ" and "DŽ"). Letters with and without
 // marks stay apart: "Košir" is not "Kosir".
 QString textKey(const QString& text);
+// The key of a text held as UTF-8, as the database's key function stores it
+// (plain ASCII skips the Unicode work).
+QByteArray textKeyUtf8(const QByteArray& utf8);
 // The key as a value to bind: NULL for NULL, the key of the text otherwise.
 QVariant textKey(const QVariant& value);
 

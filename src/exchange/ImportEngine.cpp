@@ -45,8 +45,10 @@ const QString FindPupilSql = QStringLiteral(
 
 namespace {
 
-const QString SqlInsertPupil = QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL)\n"
-                                              "VALUES (:p1,:p2,:p3,:p4,:p5)");
+// With the name keys, which spares the key trigger its update of the row.
+const QString SqlInsertPupil =
+    QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,PRIIMEK,IME,ROJSTVO,SPOL,PRIIMEK_KLJUC,IME_KLJUC)\n"
+                   "VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7)");
 const QString SqlInsertResult = QStringLiteral(
     "INSERT INTO T_VREDNOST "
     "(ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,ATTT,AKG,AKGT,DPR,DPRT,SDM,SDMT,PON,PONT,DT,DTT,"
@@ -57,7 +59,23 @@ const QString SqlInsertResult = QStringLiteral(
 
 QString isoDate(double serial)
 {
-    return dateFromSerial(serial).toString(Qt::ISODate);
+    const QDate date = dateFromSerial(serial);
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999) // and an invalid date: what QDate writes (nothing)
+        return date.toString(Qt::ISODate);
+    // once per staged record: written by hand, as QDate writes it
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'-',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'-',
+                               char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QSqlQuery prepare(const QSqlDatabase& db, const QString& sql)
@@ -138,7 +156,7 @@ private:
     bool askBeforeReplacing(const ReplacementPlan& plan, const StagingTable& staging,
                             const std::vector<int>& records);
     const StoredClass& classOf(const StagedRecord& record);
-    int findPupil(const StagedRecord& record, const QString& rojstvo);
+    int findPupil(const StagedRecord& record, const PupilIndex::Key& key);
     void importRecord(const StagedRecord& record);
     bool transactionLost() const;
     const NormTableData& normsFor(int year);
@@ -152,6 +170,9 @@ private:
 
     // The group that each class's records go into, by class key.
     std::map<QString, StoredClass> m_classes;
+    // The record before and its group: records of a class come in runs.
+    const StagedRecord* m_lastRecord = nullptr;
+    const StoredClass* m_lastClass = nullptr;
     QString m_shownClass;
     int m_nextClassId = 1;
     int m_nextPupilId = 1;
@@ -247,11 +268,11 @@ const StoredClass& ImportRun::classOf(const StagedRecord& record)
 
 // FindPupil's answer from the index: nobody for an empty name, the user's
 // choice among several.
-int ImportRun::findPupil(const StagedRecord& record, const QString& rojstvo)
+int ImportRun::findPupil(const StagedRecord& record, const PupilIndex::Key& key)
 {
     if (record.priimek().isEmpty() || record.ime().isEmpty())
         return 0;
-    const PupilIndex::Match match = m_pupils->find(record.priimek(), record.ime(), rojstvo);
+    const PupilIndex::Match match = m_pupils->find(key);
     if (match.count <= 1)
         return match.id;
     return ChoosePupil(m_dm, record.priimek(), record.ime(), record.rojstvo());
@@ -266,30 +287,39 @@ bool ImportRun::transactionLost() const
 
 void ImportRun::importRecord(const StagedRecord& record)
 {
-    const StoredClass& stored = classOf(record);
-    const QString shown = record.razredText() + QLatin1Char('.') + record.oddelek();
-    if (shown != m_shownClass) {
-        m_shownClass = shown;
-        m_progress.setLowerText(ImportingText + shown);
-        m_progress.repaint();
+    if (!m_lastRecord || !record.sameClassFields(*m_lastRecord)) {
+        m_lastClass = &classOf(record);
+        m_lastRecord = &record;
+        const QString shown = record.razredText() + QLatin1Char('.') + record.oddelek();
+        if (shown != m_shownClass) {
+            m_shownClass = shown;
+            m_progress.setLowerText(ImportingText + shown);
+            m_progress.repaint();
+        }
     }
+    const StoredClass& stored = *m_lastClass;
     // A class keeps its school type: its pupils are scored by it.
     const int vrsta = stored.vrsta.value_or(record.vrsta());
 
     const QString rojstvo = isoDate(record.rojstvo());
-    int pupil = findPupil(record, rojstvo);
+    PupilIndex::Key key = m_pupils->keyOf(record.priimek(), record.ime(), rojstvo);
+    int pupil = findPupil(record, key);
     if (pupil == 0) {
         const QString blank = QStringLiteral(" ");
         const QString priimek = record.priimek().isEmpty() ? blank : record.priimek();
         const QString ime = record.ime().isEmpty() ? blank : record.ime();
+        if (priimek != record.priimek() || ime != record.ime())
+            key = m_pupils->keyOf(priimek, ime, rojstvo);
         SqliteStatement& insert = *m_insertPupil;
         insert.bind(1, m_nextPupilId);
         insert.bind(2, priimek);
         insert.bind(3, ime);
         insert.bind(4, rojstvo);
         insert.bind(5, record.spol());
+        insert.bindText(6, key.priimek);
+        insert.bindText(7, key.ime);
         insert.exec();
-        m_pupils->add(m_nextPupilId, priimek, ime, rojstvo);
+        m_pupils->add(std::move(key), m_nextPupilId);
         pupil = m_nextPupilId++;
         ++m_summary.pupilsAdded;
     } else {
@@ -302,10 +332,14 @@ void ImportRun::importRecord(const StagedRecord& record)
     SqliteStatement& insert = *m_insertResult;
     insert.bind(1, pupil);
     insert.bind(2, stored.id);
-    const ResultFields fields = CutResultsString(record.meritve());
+    // The fields are cut from the front by the test widths, as CutResultsString cuts them.
+    const QString meritve = record.meritve();
+    QStringView rest = meritve;
     TestValues raw;
     for (int i = 1; i <= TestCount; ++i) {
-        if (const int v = ParseResultField(fields[i]); v != -1)
+        const QStringView field = rest.first(std::min<qsizetype>(TestWidths[i], rest.size()));
+        rest = rest.sliced(field.size());
+        if (const int v = ParseResultField(field); v != -1)
             raw[i] = v;
     }
     // The import's XT rule: unlike hand entry, a motor result of 0 counts.

@@ -14,17 +14,21 @@ std::size_t PupilIndex::KeyHash::operator()(const Key& k) const noexcept
     return qHashMulti(0, k.priimek, k.ime, k.rojstvo);
 }
 
-PupilIndex::Key PupilIndex::keyOf(const QString& priimek, const QString& ime, const QString& isoDate)
+QByteArray PupilIndex::firstNameKey(const QString& name) const
 {
-    return Key{textKey(priimek).toUtf8(), textKey(ime).toUtf8(), isoDate.toUtf8()};
+    constexpr qsizetype MaxRemembered = 100'000;
+    if (const auto it = m_firstNameKeys.constFind(name); it != m_firstNameKeys.constEnd())
+        return *it;
+    if (m_firstNameKeys.size() >= MaxRemembered)
+        m_firstNameKeys.clear();
+    return *m_firstNameKeys.insert(name, textKeyUtf8(name.toUtf8()));
 }
 
-void PupilIndex::insert(Key key, int id)
+PupilIndex::Key PupilIndex::keyOf(const QString& priimek, const QString& ime, const QString& isoDate) const
 {
-    Match& match = m_pupils[std::move(key)];
-    if (match.count++ == 0)
-        match.id = id;
-    match.count = std::min(match.count, 2);
+    // A null date stays null: it marks a key that finds nothing.
+    return Key{textKeyUtf8(priimek.toUtf8()), firstNameKey(ime),
+               isoDate.isNull() ? QByteArray() : isoDate.toUtf8()};
 }
 
 PupilIndex::PupilIndex(const QSqlDatabase& db)
@@ -33,22 +37,30 @@ PupilIndex::PupilIndex(const QSqlDatabase& db)
                            QStringLiteral("SELECT ID_UCENEC,PRIIMEK_KLJUC,IME_KLJUC,ROJSTVO FROM T_UCENEC\n"
                                           "WHERE typeof(PRIIMEK_KLJUC)='text' AND typeof(IME_KLJUC)='text' "
                                           "AND typeof(ROJSTVO)='text'"));
-    while (pupils.step())
-        insert(Key{pupils.columnText(1), pupils.columnText(2), pupils.columnText(3)}, pupils.columnInt(0));
+    while (pupils.step()) {
+        QByteArray rojstvo = pupils.columnText(3);
+        if (rojstvo.isNull())
+            rojstvo = QByteArray(""); // an empty text, not NULL
+        add(Key{pupils.columnText(1), pupils.columnText(2), rojstvo}, pupils.columnInt(0));
+    }
 }
 
-PupilIndex::Match PupilIndex::find(const QString& priimek, const QString& ime, const QString& isoDate) const
+PupilIndex::Match PupilIndex::find(const Key& key) const
 {
-    if (isoDate.isNull())
+    if (key.rojstvo.isNull())
         return {};
-    const auto it = m_pupils.find(keyOf(priimek, ime, isoDate));
+    const auto it = m_pupils.find(key);
     return it == m_pupils.end() ? Match{} : it->second;
 }
 
-void PupilIndex::add(int id, const QString& priimek, const QString& ime, const QString& isoDate)
+void PupilIndex::add(Key key, int id)
 {
-    if (!isoDate.isNull())
-        insert(keyOf(priimek, ime, isoDate), id);
+    if (key.rojstvo.isNull())
+        return;
+    Match& match = m_pupils[std::move(key)];
+    if (match.count++ == 0)
+        match.id = id;
+    match.count = std::min(match.count, 2);
 }
 
 } // namespace gibomer

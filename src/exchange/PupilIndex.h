@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <unordered_map>
@@ -17,33 +18,44 @@ public:
     // NULL never equals anything, so such a pupil is never found).
     explicit PupilIndex(const QSqlDatabase& db);
 
-    struct Match
-    {
-        int count = 0; // 0, 1, or 2 for two or more
-        int id = 0;    // the pupil when count is 1
-    };
-    // The pupils with these names (keyed here) and this ISO birth date; a
-    // null date finds none, as NULL in the statement does.
-    Match find(const QString& priimek, const QString& ime, const QString& isoDate) const;
-    // A pupil just written with these stored names and birth date.
-    void add(int id, const QString& priimek, const QString& ime, const QString& isoDate);
-
-    int size() const { return static_cast<int>(m_pupils.size()); }
-
-private:
+    // What a pupil is found by: the stored key columns and birth date.
     struct Key
     {
         QByteArray priimek, ime, rojstvo;
         bool operator==(const Key&) const = default;
     };
+    // The key of these names (folded as the database folds them) and ISO date.
+    Key keyOf(const QString& priimek, const QString& ime, const QString& isoDate) const;
+
+    struct Match
+    {
+        int count = 0; // 0, 1, or 2 for two or more
+        int id = 0;    // the pupil when count is 1
+    };
+    // The pupils with this key; a null date finds none, as NULL in the
+    // statement does.
+    Match find(const Key& key) const;
+    Match find(const QString& priimek, const QString& ime, const QString& isoDate) const
+    {
+        return find(keyOf(priimek, ime, isoDate));
+    }
+    // A pupil just written with this key.
+    void add(Key key, int id);
+
+    int size() const { return static_cast<int>(m_pupils.size()); }
+
+private:
     struct KeyHash
     {
         std::size_t operator()(const Key& k) const noexcept;
     };
-    static Key keyOf(const QString& priimek, const QString& ime, const QString& isoDate);
-    void insert(Key key, int id);
+
+    QByteArray firstNameKey(const QString& name) const;
 
     std::unordered_map<Key, Match, KeyHash> m_pupils;
+    // The keys of first names already folded: a few hundred names recur
+    // through a whole school, unlike surnames.
+    mutable QHash<QString, QByteArray> m_firstNameKeys;
 };
 
 } // namespace gibomer

@@ -2,26 +2,35 @@
 
 #include "core/Errors.h"
 
+#include <limits>
+
 namespace gibomer {
 
-int ParseResultField(const QString& text)
+int ParseResultField(QStringView text)
 {
     if (text.isEmpty() || text.back() == QLatin1Char(' '))
         return -1;
-    QString digits = text;
-    digits.replace(QLatin1Char(' '), QLatin1Char('0'));
-    // decimal digits with an optional leading sign, nothing else
-    bool wellFormed = !digits.isEmpty();
-    for (qsizetype i = 0; i < digits.size() && wellFormed; ++i) {
-        const QChar c = digits[i];
-        const bool sign = i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-'));
-        wellFormed = sign || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    // Decimal digits with an optional leading sign, nothing else; blanks count
+    // as zeros (a leading blank thus stands in front of the sign).
+    bool wellFormed = true;
+    bool hasDigit = false;
+    qint64 value = 0;
+    for (qsizetype i = 0; i < text.size() && wellFormed; ++i) {
+        const QChar c = text[i];
+        if (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-')))
+            continue;
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        wellFormed = digit || c == QLatin1Char(' ');
+        hasDigit = true;
+        value = value * 10 + (digit ? c.unicode() - '0' : 0);
+        wellFormed = wellFormed && value <= std::numeric_limits<int>::max() + qint64(1);
     }
-    bool ok = false;
-    const int value = wellFormed ? digits.toInt(&ok) : 0;
-    if (!ok)
+    if (text.front() == QLatin1Char('-'))
+        value = -value;
+    if (!wellFormed || !hasDigit || value > std::numeric_limits<int>::max() ||
+        value < std::numeric_limits<int>::min())
         throw ConversionError(QStringLiteral("'%1' ni veljavna celoštevilska vrednost").arg(text));
-    return value;
+    return static_cast<int>(value);
 }
 
 ResultFields CutResultsString(const QString& meritve)

@@ -17,7 +17,7 @@ using ResultFields = std::array<QString, TestCount + 1>;
 // The value of one field: -1 for no result (empty, a trailing blank, or -1
 // itself); otherwise blanks count as zeros. A field that still does not read
 // as a whole number throws ConversionError.
-int ParseResultField(const QString& text);
+int ParseResultField(QStringView text);
 
 // Cuts the string from the front, TestWidths[i] characters for test i; a
 // short string leaves the last fields short or empty.

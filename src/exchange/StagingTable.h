@@ -49,6 +49,15 @@ public:
     QString razredText() const { return text(m_razred); }
     QString spolText() const { return text(m_spol); }
 
+    // Whether the fields that place a record in its class (year, grade, class
+    // label, school, school type) are the same as another record's.
+    bool sameClassFields(const StagedRecord& other) const
+    {
+        return m_leto == other.m_leto && m_razred == other.m_razred && m_sola == other.m_sola &&
+               m_vrsta == other.m_vrsta && m_oddelek == other.m_oddelek &&
+               m_oddelek.isNull() == other.m_oddelek.isNull();
+    }
+
 private:
     static QString text(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 

@@ -6,6 +6,7 @@
 #include "core/TextKeys.h"
 #include "exchange/ImportEngine.h"
 #include "exchange/PupilIndex.h"
+#include "support/RecordingProgress.h"
 #include "support/TestData.h"
 
 #include <QSqlQuery>
@@ -107,7 +108,33 @@ TEST_F(PupilIndexTest, FindsWhatTheStatementFinds)
     for (const auto& p : added) {
         const QString priimek = QString::fromUtf8(p.priimek), ime = QString::fromUtf8(p.ime);
         const int id = pupil({.priimek = priimek, .ime = ime, .rojstvo = QStringLiteral("2012-04-04")});
-        index.add(id, priimek, ime, QStringLiteral("2012-04-04"));
+        index.add(index.keyOf(priimek, ime, QStringLiteral("2012-04-04")), id);
     }
     expectSameAnswers(index);
+}
+
+// The import writes the name keys itself: they must be the keys that the
+// database's own key function gives, or later lookups would miss the pupils.
+TEST_F(PupilIndexTest, ImportedPupilsCarryTheDatabasesKeysAndAreFoundAgain)
+{
+    normFile(identityNorms());
+    std::vector<Staged> records;
+    for (const char* name : {"Čeh", "\u01C5afić", "C\u0301eh", "KOŠIR ", "novak", "İlter", "Straße", ""}) {
+        Staged s;
+        s.priimek = QString::fromUtf8(name);
+        s.ime = QStringLiteral("ANA");
+        records.push_back(s);
+    }
+    RecordingProgress progress;
+    stage(*dm, records);
+    EXPECT_EQ(ImportStagedRecords(*dm, progress, QString()).pupilsAdded, int(records.size()));
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK_KLJUC IS NOT GMR_KLJUC(PRIIMEK) OR "
+                                                               "IME_KLJUC IS NOT GMR_KLJUC(IME)")),
+              0);
+
+    stage(*dm, records);
+    prompter.expectConfirm({}, true);
+    const ImportSummary again = ImportStagedRecords(*dm, progress, QString());
+    EXPECT_EQ(again.pupilsReused, int(records.size()) - 1); // the nameless one is always new
+    EXPECT_EQ(again.pupilsAdded, 1);
 }
