@@ -108,12 +108,29 @@ int writeArchive(const QString& path, int firstYear, int years, int schools, int
     return records;
 }
 
+double cpuSecondsOfChildren()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine is shared: the load beside each figure tells how far to trust it.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
+}
+
 // Runs the import into an empty data folder; prints its time and peak memory.
 bool importArchive(const char* what, const QString& archive, int records)
 {
     QTemporaryDir data;
     QProcess cli;
     cli.setStandardErrorFile(QProcess::nullDevice());
+    const QByteArray load = loadAverage();
+    const double cpuBefore = cpuSecondsOfChildren();
     QElapsedTimer timer;
     timer.start();
     cli.start(test::binPath(QStringLiteral("gibomer-cli")),
@@ -121,13 +138,15 @@ bool importArchive(const char* what, const QString& archive, int records)
                QStringLiteral("--password"), QString::fromLatin1(Password)});
     cli.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSecondsOfChildren() - cpuBefore;
     const QByteArray out = cli.readAllStandardOutput();
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage); // the largest child so far: the imports run one after another
     const bool ok = cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
-    std::printf(
-        "%s: %d records in %.2f s = %.0f records/s, peak memory of the largest import so far %ld MB%s\n",
-        what, records, seconds, records / seconds, usage.ru_maxrss / 1024, ok ? "" : " (FAILED)");
+    std::printf("%s: %d records in %.2f s (CPU %.2f s) = %.0f records/s; load %s; peak memory of the largest "
+                "import so far %ld MB%s\n",
+                what, records, seconds, cpu, records / seconds, load.constData(), usage.ru_maxrss / 1024,
+                ok ? "" : " (FAILED)");
     const qsizetype total = out.lastIndexOf("Skupaj:");
     if (!ok || total < 0)
         std::printf("%s\n", out.constData());

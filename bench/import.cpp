@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <sqlite3.h>
 
@@ -111,6 +113,15 @@ void stage(StagingTable& table, const std::vector<Generated>& records, int year)
     }
 }
 
+// The machine is shared with other builds: the CPU time and the load say how
+// far the wall time can be trusted.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 const char* const InsertResultSql =
     "INSERT INTO T_VREDNOST "
     "(ID_UCENEC,ID_MERITEV,ATV,ATVT,ATT,ATTT,AKG,AKGT,DPR,DPRT,SDM,SDMT,PON,PONT,DT,"
@@ -198,14 +209,17 @@ int main(int argc, char** argv)
     std::mt19937 random(42);
 
     qint64 engineNs = 0;
+    double engineCpu = 0;
     int written = 0, reused = 0, added = 0, skipped = 0;
     for (int y = 0; y < Years; ++y) {
         const int year = FirstYear + y;
         stage(dm->RxMMeritve(), yearRecords(year, random), year);
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = processCpuSeconds();
         const ImportSummary summary = ImportStagedRecords(*dm, progress, QString());
         engineNs += timer.nsecsElapsed();
+        engineCpu += processCpuSeconds() - cpuBefore;
         written += summary.resultsWritten;
         reused += summary.pupilsReused;
         added += summary.pupilsAdded;
@@ -216,10 +230,10 @@ int main(int argc, char** argv)
     const double qtRate = qtBaseline(records);
     const double cRate = cBaseline(records);
 
-    std::printf("import engine:     %d records in %.2f s = %.0f records/s (%d results rows, %d pupils added, "
-                "%d found "
-                "again, %d skipped, %d questions)\n",
-                records, engineNs / 1e9, engineRate, written, added, reused, skipped, prompter.asked);
+    std::printf(
+        "import engine:     %d records in %.2f s (CPU %.2f s) = %.0f records/s (%d results rows, %d pupils "
+        "added, %d found again, %d skipped, %d questions)\n",
+        records, engineNs / 1e9, engineCpu, engineRate, written, added, reused, skipped, prompter.asked);
     std::printf(
         "Qt SQL baseline:   %d prepared inserts into T_VREDNOST in one transaction in %.2f s = %.0f rows/s\n",
         records, records / qtRate, qtRate);
@@ -228,5 +242,8 @@ int main(int argc, char** argv)
         records, records / cRate, cRate);
     std::printf("engine time / C API time: %.2f (engine / Qt SQL: %.2f)\n", cRate / engineRate,
                 qtRate / engineRate);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average: %s", load.readAll().constData());
     return written == records && prompter.asked == 0 && cRate > 0 ? 0 : 1;
 }
