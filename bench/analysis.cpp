@@ -1,5 +1,6 @@
 // Times the four kinds of analysis (statements and chart model, without
-// painting) on a generated school of about 30,000 and 300,000 results rows.
+// painting) on a generated school of about 30,000 and 300,000 results rows,
+// and on 4,000,000 (a whole country's twenty school years of 200,000).
 #include "analysis/AnalysisBuilder.h"
 #include "core/Prompter.h"
 #include "support/TestData.h"
@@ -47,7 +48,7 @@ Timing timeMs(const std::function<void()>& work, int repeats = 5)
     return best;
 }
 
-void run(int classes, int pupils)
+void run(int classes, int pupils, int repeats = 5)
 {
     test::TestFolder folder;
     PrintingPrompter prompter;
@@ -66,7 +67,7 @@ void run(int classes, int pupils)
     pupil.kind = AnalysisKind::Pupil;
     pupil.priimekU = QStringLiteral("PRIIMEK%1").arg(classes * pupils * 12 + 3);
     ResultTable found;
-    const Timing search = timeMs([&] { found = FindPupils(*dm, pupil).A_PUCENCI; });
+    const Timing search = timeMs([&] { found = FindPupils(*dm, pupil).A_PUCENCI; }, repeats);
     takeChosenPupil(pupil, &found, 0);
 
     AnalysisSelection grade = s;
@@ -92,11 +93,13 @@ void run(int classes, int pupils)
     for (const auto& [name, selection] : kinds) {
         int series = 0;
         QString statement;
-        const Timing t = timeMs([&] {
-            const AnalysisResult result = BuildAnalysis(*dm, *selection);
-            series = int(result.chart.series.size());
-            statement = result.statement;
-        });
+        const Timing t = timeMs(
+            [&] {
+                const AnalysisResult result = BuildAnalysis(*dm, *selection);
+                series = int(result.chart.series.size());
+                statement = result.statement;
+            },
+            repeats);
         std::printf("  %-28s %5.1f ms %5.1f ms  (%d years)\n", name, t.wall, t.cpu, series);
         if (qEnvironmentVariableIsSet("GIBOMER_BENCH_SQL"))
             std::printf("%s\n", qPrintable(statement));
@@ -115,5 +118,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     run(6, 28);  // 20 years x 9 grades x 6 classes x 28 pupils = 30,240 rows
     run(20, 84); // 302,400 rows
+    // 20 x 9 x 100 x 222 = 3,996,000 rows; slow to generate, so timed once each
+    if (!qEnvironmentVariableIsSet("GIBOMER_BENCH_SMALL"))
+        run(100, 222, 1);
     return 0;
 }

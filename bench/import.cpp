@@ -138,14 +138,21 @@ double baselineValue(int i, int c)
     return c == 24 ? 50.25 : double(40 + (i + c) % 20);
 }
 
-// Rows per second of plain prepared inserts through Qt SQL, in one transaction.
-double qtBaseline(int rows)
+// Seconds of wall and processor time.
+struct Took
+{
+    double wall = 0, cpu = 0;
+};
+
+// Plain prepared inserts through Qt SQL, in one transaction.
+Took qtBaseline(int rows)
 {
     test::TestFolder folder;
     QuietPrompter prompter;
     auto dm = folder.openDataModule(prompter);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = processCpuSeconds();
     {
         Transaction transaction(dm->db());
         QSqlQuery insert(dm->db());
@@ -159,12 +166,12 @@ double qtBaseline(int rows)
         }
         transaction.commit();
     }
-    return rows / (timer.nsecsElapsed() / 1e9);
+    return {timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
 }
 
 // The same rows through the SQLite C API on the program's connection:
 // one statement prepared once, stepped and reset per row, one transaction.
-double cBaseline(int rows)
+Took cBaseline(int rows)
 {
     test::TestFolder folder;
     QuietPrompter prompter;
@@ -172,6 +179,7 @@ double cBaseline(int rows)
     sqlite3* db = sqliteHandle(dm->db());
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = processCpuSeconds();
     sqlite3_stmt* insert = nullptr;
     bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, InsertResultSql, -1, &insert, nullptr) == SQLITE_OK;
@@ -186,9 +194,9 @@ double cBaseline(int rows)
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         std::fprintf(stderr, "C API baseline failed: %s\n", sqlite3_errmsg(db));
-        return 0;
+        return {};
     }
-    return rows / (timer.nsecsElapsed() / 1e9);
+    return {timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
 }
 
 } // namespace
@@ -226,24 +234,27 @@ int main(int argc, char** argv)
         skipped += summary.recordsSkipped();
     }
     const int records = Years * PerYear;
-    const double engineRate = records / (engineNs / 1e9);
-    const double qtRate = qtBaseline(records);
-    const double cRate = cBaseline(records);
+    const Took qt = qtBaseline(records);
+    const Took c = cBaseline(records);
+    const double engineSeconds = engineNs / 1e9;
 
     std::printf(
         "import engine:     %d records in %.2f s (CPU %.2f s) = %.0f records/s (%d results rows, %d pupils "
         "added, %d found again, %d skipped, %d questions)\n",
-        records, engineNs / 1e9, engineCpu, engineRate, written, added, reused, skipped, prompter.asked);
+        records, engineSeconds, engineCpu, records / engineSeconds, written, added, reused, skipped,
+        prompter.asked);
     std::printf(
-        "Qt SQL baseline:   %d prepared inserts into T_VREDNOST in one transaction in %.2f s = %.0f rows/s\n",
-        records, records / qtRate, qtRate);
+        "Qt SQL baseline:   %d prepared inserts into T_VREDNOST in one transaction in %.2f s (CPU %.2f s) = "
+        "%.0f rows/s\n",
+        records, qt.wall, qt.cpu, records / qt.wall);
     std::printf(
-        "SQLite C baseline: %d prepared inserts into T_VREDNOST in one transaction in %.2f s = %.0f rows/s\n",
-        records, records / cRate, cRate);
-    std::printf("engine time / C API time: %.2f (engine / Qt SQL: %.2f)\n", cRate / engineRate,
-                qtRate / engineRate);
+        "SQLite C baseline: %d prepared inserts into T_VREDNOST in one transaction in %.2f s (CPU %.2f s) = "
+        "%.0f rows/s\n",
+        records, c.wall, c.cpu, records / c.wall);
+    std::printf("engine time / C API time: %.2f (CPU time: %.2f); engine / Qt SQL: %.2f\n",
+                engineSeconds / c.wall, engineCpu / c.cpu, engineSeconds / qt.wall);
     QFile load(QStringLiteral("/proc/loadavg"));
     if (load.open(QIODevice::ReadOnly))
         std::printf("load average: %s", load.readAll().constData());
-    return written == records && prompter.asked == 0 && cRate > 0 ? 0 : 1;
+    return written == records && prompter.asked == 0 && c.wall > 0 ? 0 : 1;
 }
