@@ -86,11 +86,58 @@ QString mismatch(const std::vector<KeyedColumn>& columns, bool onlyStale, const 
 
 } // namespace
 
+namespace {
+
+// The lower-case letter of one of the capitals č ć đ š ž and their small
+// letters themselves; 0 for any other character.
+char16_t slovenianSmall(char16_t c)
+{
+    switch (c) {
+    case u'Č':
+    case u'č':
+        return u'č';
+    case u'Ć':
+    case u'ć':
+        return u'ć';
+    case u'Đ':
+    case u'đ':
+        return u'đ';
+    case u'Š':
+    case u'š':
+        return u'š';
+    case u'Ž':
+    case u'ž':
+        return u'ž';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 QString textKey(const QString& text)
 {
-    return text.normalized(QString::NormalizationForm_KC)
-        .toCaseFolded()
-        .normalized(QString::NormalizationForm_KC);
+    // Most names hold only ASCII and č ć đ š ž: each of these characters is
+    // its own normal form and folds to its small letter, so the key is the
+    // text in small letters, without the Unicode tables' work. (A null or
+    // empty text takes the long way, which keeps a null text null.)
+    if (text.isEmpty())
+        return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString key(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        } else if (const char16_t small = slovenianSmall(c)) {
+            out[i] = small;
+        } else {
+            return text.normalized(QString::NormalizationForm_KC)
+                .toCaseFolded()
+                .normalized(QString::NormalizationForm_KC);
+        }
+    }
+    return key;
 }
 
 QByteArray textKeyUtf8(const QByteArray& utf8)

@@ -143,3 +143,21 @@ TEST_F(Keys, NameLookupsUseTheIndex)
     EXPECT_TRUE(
         queryPlan(found.statement, found.where.params).contains(QLatin1String("INDEX IX_UCENEC_KLJUC")));
 }
+
+// Names of ASCII and č ć đ š ž are folded without the Unicode tables; the key
+// must be the one the tables give, for them and for the texts around them.
+TEST(TextKey, TheShortWayGivesTheUnicodeKey)
+{
+    const auto unicodeKey = [](const QString& text) {
+        return text.normalized(QString::NormalizationForm_KC)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_KC);
+    };
+    for (const char* text : {"ČEH Šuštar-Žagar", "ĆOSIĆ đurđević ĐURĐA", "Novak 12 A.B", "\tMaja\x01",
+                             "C\u030Ceh", "\u01C4AFIĆ", "Straße", "İlter", "ÁNA", "ﬁlip"}) {
+        const QString s = QString::fromUtf8(text);
+        EXPECT_EQ(textKey(s), unicodeKey(s)) << text;
+    }
+    EXPECT_TRUE(textKey(QString()).isNull());
+    EXPECT_FALSE(textKey(QStringLiteral("")).isNull());
+}
