@@ -229,17 +229,19 @@ TEST_F(AnalysisWindows, PercentBetterAxesLabelWholeNumberTicksAndTheStripFollows
 
 TEST_F(AnalysisWindows, ChartSettingsSaveOnCloseAndRedrawAtOnce)
 {
+    // A new database fits the charts to the results.
     izbira->BuildAnalysis();
-    EXPECT_EQ(view->analysis().chart.axisMax, 88.0);
-    uredi->show();
-    EXPECT_FALSE(uredi->dbcPrilagodi->isChecked());
-    uredi->dbcPrilagodi->setChecked(true);
-    EXPECT_EQ(setting("PRILAGODIGRAF").toInt(), 0); // nothing stored before "Zapri"
-    uredi->sbZapri->click();
-    EXPECT_EQ(setting("PRILAGODIGRAF").toInt(), 1);
-    EXPECT_FALSE(uredi->isVisible());
     EXPECT_LT(view->analysis().chart.axisMax, 88.0);
     EXPECT_EQ(view->DBChart->yAxis->range().upper, view->analysis().chart.axisMax);
+    uredi->show();
+    EXPECT_TRUE(uredi->dbcPrilagodi->isChecked());
+    uredi->dbcPrilagodi->setChecked(false);
+    EXPECT_EQ(setting("PRILAGODIGRAF").toInt(), 1); // nothing stored before "Zapri"
+    uredi->sbZapri->click();
+    EXPECT_EQ(setting("PRILAGODIGRAF").toInt(), 0);
+    EXPECT_FALSE(uredi->isVisible());
+    EXPECT_EQ(view->analysis().chart.axisMax, 88.0);
+    EXPECT_EQ(view->DBChart->yAxis->range().upper, 88.0);
 }
 
 TEST_F(AnalysisWindows, AnOldRtfNoteShowsAsTextAndIsKeptUntilEdited)

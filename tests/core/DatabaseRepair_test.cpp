@@ -229,6 +229,8 @@ TEST(Upgrade, ADatabaseMadeBeforeTheNameKeysKeepsEveryRowAndFindsEveryName)
         ASSERT_FALSE(scripts.isEmpty());
         EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT VERZIJA FROM T_NASTAVITVE")).toInt(),
                   scripts.last().mid(1, 4).toInt());
+        // A database with results keeps its chart setting; only new ones start fitted.
+        EXPECT_EQ(scalar(dm->db(), QStringLiteral("SELECT PRILAGODIGRAF FROM T_NASTAVITVE")).toInt(), 0);
         const QDate born(2012, 6, 5);
         const int sa = FindPupil(*dm, QStringLiteral("ŠA"), QStringLiteral("ana"), serialFromDate(born));
         EXPECT_EQ(sa, 12);
