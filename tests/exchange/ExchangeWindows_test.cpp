@@ -124,6 +124,9 @@ TEST_F(ArchiveWindow, TextsAndMaskedPassword)
                        "navedli geslo. V spodnje polje vpišite to gelso, ter pritisnite na gumb Uvoz "
                        "podatkov.\n\n Brez gesla podatkov ne bo moč uvoziti!"));
     EXPECT_EQ(window.eGeslo->echoMode(), QLineEdit::Password);
+    window.eGeslo->setText(QStringLiteral("geslo"));
+    window.eGeslo->ensurePolished();
+    EXPECT_EQ(window.eGeslo->displayText(), QStringLiteral("*****")); // masked with stars
     EXPECT_EQ(window.sbUvozi->text(), QStringLiteral("Uvoz podatkov"));
     EXPECT_EQ(window.sbPomoc->text(), QStringLiteral("Pomoč"));
     EXPECT_EQ(window.sbZapri->text(), QStringLiteral("Zapri"));

@@ -57,9 +57,12 @@ ErrorDisplay::ErrorDisplay(const QString& message, const QString& details, QWidg
     layout->addWidget(new QLabel(QStringLiteral("Program bo deloval naprej.")));
 
     auto* buttons = new QDialogButtonBox;
-    auto* copy = buttons->addButton(QStringLiteral("Kopiraj"), QDialogButtonBox::ActionRole);
-    auto* ok = buttons->addButton(QStringLiteral("V redu"), QDialogButtonBox::AcceptRole);
+    auto* copy = buttons->addButton(QStringLiteral("&Kopiraj"), QDialogButtonBox::ActionRole);
+    auto* ok = buttons->addButton(QStringLiteral("&V redu"), QDialogButtonBox::AcceptRole);
+    // Enter closes the display wherever the focus is; copying takes a click or Alt+K.
+    copy->setAutoDefault(false);
     ok->setDefault(true);
+    ok->setFocus();
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_report); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);

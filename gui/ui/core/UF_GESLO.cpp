@@ -1,5 +1,7 @@
 #include "ui/core/UF_GESLO.h"
 
+#include "ui/widgets/DataEditors.h"
+
 #include "core/Prompter.h"
 #include "ui/widgets/Panels.h"
 
@@ -23,7 +25,7 @@ TF_GESLO::TF_GESLO(Prompter& prompter, std::function<QString()> storedPassword, 
     label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     eGeslo = new QLineEdit;
     eGeslo->setObjectName(QStringLiteral("eGeslo"));
-    eGeslo->setEchoMode(QLineEdit::Password);
+    makePasswordEdit(*eGeslo);
     QFont bold = eGeslo->font();
     bold.setBold(true);
     eGeslo->setFont(bold);

@@ -1,5 +1,7 @@
 #include "ui/exchange/UF_UVOZDISKETE.h"
 
+#include "ui/widgets/DataEditors.h"
+
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -60,7 +62,7 @@ TF_UVOZDISKETE::TF_UVOZDISKETE(TDM& dm, ProgressDisplay& progress, QWidget* pare
     lGeslo->setStyleSheet(QStringLiteral("color: white;"));
     eGeslo = new QLineEdit;
     eGeslo->setObjectName(QStringLiteral("eGeslo"));
-    eGeslo->setEchoMode(QLineEdit::Password);
+    makePasswordEdit(*eGeslo);
     eGeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // shown as '*'
     lGeslo->setBuddy(eGeslo);
 

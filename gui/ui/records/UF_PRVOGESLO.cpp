@@ -1,5 +1,7 @@
 #include "ui/records/UF_PRVOGESLO.h"
 
+#include "ui/widgets/DataEditors.h"
+
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "records/Settings.h"
@@ -31,7 +33,7 @@ TF_PRVOGESLO::TF_PRVOGESLO(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
         label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
         edits[i] = new QLineEdit(upper);
         edits[i]->setObjectName(names[i]);
-        edits[i]->setEchoMode(QLineEdit::Password);
+        makePasswordEdit(*edits[i]);
         edits[i]->setMinimumWidth(160);
         grid->addWidget(label, i, 0);
         grid->addWidget(edits[i], i, 1);

@@ -329,4 +329,10 @@ void DbLabel::refresh()
     setText(currentFieldValue(m_dataset, m_field).toString());
 }
 
+void makePasswordEdit(QLineEdit& edit)
+{
+    edit.setEchoMode(QLineEdit::Password);
+    edit.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 } // namespace gibomer

@@ -22,6 +22,9 @@ namespace gibomer {
 // has no current row or no such field.
 QVariant currentFieldValue(const Dataset& dataset, const QString& field);
 
+// A password box: the typed characters show as "*".
+void makePasswordEdit(QLineEdit& edit);
+
 // A line edit where Enter can move the focus on, as Tab does (the key still
 // reaches the edit).
 class FieldLineEdit : public QLineEdit
