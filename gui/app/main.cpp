@@ -6,6 +6,7 @@
 #include "ui/core/QtPrompter.h"
 #include "ui/core/SlovenianQtTexts.h"
 #include "ui/core/UF_MAIN.h"
+#include "ui/core/WindowKeys.h"
 
 #include <QCommandLineParser>
 #include <QLibraryInfo>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     app.setApplicationVersion(gibomer::programVersion());
     // Qt's own dialogs (file dialogs, the print preview) in Slovenian too:
     // the system's translation where it has one, ours for what it lacks.
+    gibomer::WindowKeys windowKeys;
+    app.installEventFilter(&windowKeys);
     gibomer::SlovenianQtTexts ownTexts;
     app.installTranslator(&ownTexts);
     QTranslator qtTexts;
