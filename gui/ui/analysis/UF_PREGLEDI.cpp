@@ -1,5 +1,7 @@
 #include "ui/analysis/UF_PREGLEDI.h"
 
+#include "ui/widgets/WindowFit.h"
+
 #include "analysis/PercentBetter.h"
 #include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
@@ -59,7 +61,7 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setWindowTitle(QStringLiteral("Pregledi"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    resize(1024, 768);
+    resizeWithinScreen(*this, QSize(1024, 768));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Lavender);

@@ -1,5 +1,7 @@
 #include "ui/analysis/UF_PRIMERJALNA_ANLIZA.h"
 
+#include "ui/widgets/WindowFit.h"
+
 #include "core/TestTables.h"
 
 #include <QDir>
@@ -113,7 +115,7 @@ TF_PRIMERJALNA_ANLIZA::TF_PRIMERJALNA_ANLIZA(const DataFolder& folder, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
-    resize(1000, 720);
+    resizeWithinScreen(*this, QSize(1000, 720));
     setWindowState(Qt::WindowMaximized);
 }
 

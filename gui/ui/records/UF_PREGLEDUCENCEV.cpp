@@ -1,5 +1,7 @@
 #include "ui/records/UF_PREGLEDUCENCEV.h"
 
+#include "ui/widgets/WindowFit.h"
+
 #include "core/DataModule.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/widgets/ResultTableModel.h"
@@ -107,7 +109,7 @@ TF_PREGLEDUCENCEV::TF_PREGLEDUCENCEV(TDM& dm, QWidget* parent) : QDialog(parent)
     layout->addWidget(buildFilters());
     layout->addWidget(m_grid, 1);
 
-    resize(900, 640);
+    resizeWithinScreen(*this, QSize(900, 640));
     FormCreate();
 }
 

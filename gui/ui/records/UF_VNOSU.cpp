@@ -1,5 +1,7 @@
 #include "ui/records/UF_VNOSU.h"
 
+#include "ui/widgets/WindowFit.h"
+
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -56,7 +58,7 @@ TF_VNOSU::TF_VNOSU(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_entr
     for (Dataset* dataset : {&m_dm.A_VNOSU(), &m_dm.A_VNOSO(), &m_dm.A_VNOSV()})
         connect(dataset, &Dataset::stateChanged, this, &TF_VNOSU::syncState);
     syncState();
-    resize(980, 700);
+    resizeWithinScreen(*this, QSize(980, 700));
 }
 
 void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
