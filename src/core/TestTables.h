@@ -16,6 +16,20 @@ inline constexpr std::array<const char*, TestCount + 1> TestCodes = {
 inline constexpr std::array<const char*, TestCount + 1> TestUnits = {
     "", "mm", "0,1 kg", "mm", "št.", "cm", "0,1 s", "št.", "cm", "s", "0,1 s", "s"};
 
+// What each test measures, as the teachers call it.
+inline constexpr std::array<const char*, TestCount + 1> TestNames = {"",
+                                                                     "telesna višina",
+                                                                     "telesna teža",
+                                                                     "kožna guba nadlahti",
+                                                                     "dotikanje plošče z roko",
+                                                                     "skok v daljino z mesta",
+                                                                     "premagovanje ovir nazaj",
+                                                                     "dviganje trupa",
+                                                                     "predklon na klopici",
+                                                                     "vesa v zgibi",
+                                                                     "tek na 60 m",
+                                                                     "tek na 600 m"};
+
 inline constexpr std::array<int, TestCount + 1> TestWidths = {0, 4, 3, 2, 2, 3, 3, 2, 2, 3, 3, 3};
 
 // Tests 4..11 are the motor tests that make up XT.

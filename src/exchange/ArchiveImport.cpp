@@ -463,6 +463,11 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
     if (!summary.backupPath.isEmpty())
         text += QStringLiteral("\nPred zamenjavo podatkov je bila narejena varnostna kopija baze %1.")
                     .arg(QFileInfo(summary.backupPath).fileName());
+    QList<const ImportSummary*> runs;
+    for (const ImportedMember& member : summary.imported)
+        runs << &member.summary;
+    if (const QString checks = valueChecksReport(runs); !checks.isEmpty())
+        text += QStringLiteral("\n\n") + checks;
     text += QStringLiteral("\n\nDatoteke v arhivu:");
     for (const MemberOutcome& member : summary.members)
         text += QStringLiteral("\n  ") + memberReportLine(member);

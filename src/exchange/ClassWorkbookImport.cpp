@@ -96,6 +96,8 @@ QString workbookImportReport(const ImportSummary& summary)
     if (summary.recordsWithoutName > 0)
         text += QStringLiteral("\nVrstic brez priimka in imena (niso uvožene): %1.")
                     .arg(summary.recordsWithoutName);
+    if (const QString checks = valueChecksReport({&summary}); !checks.isEmpty())
+        text += QStringLiteral("\n\n") + checks;
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include "exchange/ImportReplacement.h"
 #include "exchange/PupilIndex.h"
 #include "exchange/ResultsString.h"
+#include "scoring/NormFiles.h"
 #include "scoring/NormTable.h"
 #include "scoring/TScore.h"
 
@@ -159,6 +160,8 @@ private:
     int findPupil(const StagedRecord& record, const PupilIndex::Key& key);
     void importRecord(const StagedRecord& record);
     bool transactionLost() const;
+    void noteOutOfRange(const StagedRecord& record, int vrsta, const QDate& birthDate, const TestValues& raw);
+    void noteDefaultNorms();
     const NormTableData& normsFor(int year);
 
     TDM& m_dm;
@@ -180,6 +183,7 @@ private:
     // Each year's norms are read once per run; nullptr marks a year without.
     std::map<int, std::shared_ptr<const NormTableData>> m_norms;
     std::map<int, QString> m_normProblems;
+    LoadedRules m_rules;
 
     // The stored pupils and those the run adds, found as FindPupil finds them.
     std::optional<PupilIndex> m_pupils;
@@ -353,6 +357,28 @@ void ImportRun::importRecord(const StagedRecord& record)
     insert.bind(2 * TestCount + 3, scores.xt);
     insert.exec();
     ++m_summary.resultsWritten;
+    noteOutOfRange(record, vrsta, birthDate, raw);
+}
+
+// Values are stored as they arrive; the closing report names those outside their range.
+void ImportRun::noteOutOfRange(const StagedRecord& record, int vrsta, const QDate& birthDate,
+                               const TestValues& raw)
+{
+    const int ageGroup = normAgeGroup(record.razred(), vrsta, birthDate, record.leto());
+    for (const OutOfRange& finding : resultsOutOfRange(m_rules.rules, record.spol(), ageGroup, raw))
+        m_summary.outOfRange.push_back({record.priimek() + QLatin1Char(' ') + record.ime(),
+                                        record.razredText() + QLatin1Char(' ') + record.oddelek(),
+                                        record.leto(), finding});
+}
+
+void ImportRun::noteDefaultNorms()
+{
+    std::vector<int> years;
+    for (const auto& [year, table] : m_norms) {
+        if (table)
+            years.push_back(year);
+    }
+    m_summary.defaultNorms = defaultNormsInUse(m_dm.folders(), years);
 }
 
 ImportSummary ImportRun::run(const QString& caption)
@@ -383,6 +409,9 @@ ImportSummary ImportRun::run(const QString& caption)
     m_insertPupil = std::make_unique<SqliteStatement>(m_db, SqlInsertPupil);
     m_insertResult = std::make_unique<SqliteStatement>(m_db, SqlInsertResult);
     m_pupils.emplace(m_db);
+
+    m_rules = loadPlausibilityRules(m_dm.folders());
+    m_summary.rulesProblem = m_rules.problem;
 
     m_progress.setUpperText(caption);
     m_progress.setLowerText(ImportingText + QStringLiteral(".."));
@@ -425,6 +454,7 @@ ImportSummary ImportRun::run(const QString& caption)
                           m_summary.skipped.isEmpty() ? QString() : m_summary.skipped.back().reason);
     }
     transaction.commit();
+    noteDefaultNorms();
     return m_summary;
 }
 
@@ -489,6 +519,27 @@ int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojs
     } catch (const AppError&) {
         return 0;
     }
+}
+
+QString valueChecksReport(const QList<const ImportSummary*>& summaries)
+{
+    QList<PupilValueOutOfRange> outOfRange;
+    QStringList problems;
+    bool defaultNorms = false;
+    for (const ImportSummary* summary : summaries) {
+        outOfRange += summary->outOfRange;
+        if (!summary->rulesProblem.isEmpty() && !problems.contains(summary->rulesProblem))
+            problems << summary->rulesProblem;
+        defaultNorms = defaultNorms || summary->defaultNorms;
+    }
+    QStringList parts;
+    if (defaultNorms)
+        parts << defaultNormsNotice();
+    for (const QString& problem : problems)
+        parts << problem + QStringLiteral(" Vrednosti niso preverjene.");
+    if (!outOfRange.isEmpty())
+        parts << outOfRangeReport(outOfRange);
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString ImportBackup::ensure(TDM& dm)

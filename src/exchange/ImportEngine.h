@@ -3,8 +3,9 @@
 #pragma once
 
 #include "core/Errors.h"
-#include "exchange/ImportReplacement.h"
 #include "core/Prompter.h"
+#include "exchange/ImportReplacement.h"
+#include "scoring/ResultRanges.h"
 
 #include <QList>
 #include <QString>
@@ -51,9 +52,20 @@ struct ImportSummary
     int recordsWithoutName = 0;
     // Years whose records got no results row because no norm file was found.
     QList<int> yearsWithoutNorms;
+    // Values stored as they arrived although they lie outside their range,
+    // and why none could be checked (a faulty rules file), if so.
+    QList<PupilValueOutOfRange> outOfRange;
+    QString rulesProblem;
+    // Some of the results were scored with the shipped default norms.
+    bool defaultNorms = false;
 
     int recordsSkipped() const { return static_cast<int>(skipped.size()); }
 };
+
+// The closing report's part about the values of one or more runs: those
+// outside their range, a rules file that could not be read, and the notice
+// when default norms scored them. Empty when there is nothing to say.
+QString valueChecksReport(const QList<const ImportSummary*>& summaries);
 
 // The one backup copy of an import, however many school years it replaces:
 // made before the first replacement, reused for the others.

@@ -6,6 +6,7 @@
 #include "core/Formats.h"
 #include "core/TestTables.h"
 #include "scoring/NormTable.h"
+#include "scoring/ResultRanges.h"
 #include "scoring/TScore.h"
 
 namespace gibomer {
@@ -56,6 +57,7 @@ void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& gr
     for (int test = 1; test <= TestCount; ++test)
         raw[test] = rawResult(results, QString::fromLatin1(TestCodes[test]));
 
+    confirmPlausibleResults(folders, prompter, sex, normAgeGroup(grade, schoolType, birthDate, year), raw);
     LoadNormTable(folders, prompter, year);
 
     const RowScores scores =

@@ -19,8 +19,9 @@ QDate birthDateFromField(const QVariant& value);
 // pupil's current row and RAZRED, VRSTA and LETO_MERITVE from the group's,
 // loads the norm table of that year and sets the fields <code>T and XT of
 // the results row, which is being edited or inserted, and marks the row as
-// entered by hand (VNOS 1), the road whose XT rule it now follows. Without a
-// norm file the user is told and SilentAbort ends the save.
+// entered by hand (VNOS 1), the road whose XT rule it now follows. An
+// impossible raw value, an unusual one the user does not confirm, or no norm
+// file: the user is told and SilentAbort ends the save.
 void A_VNOSVBeforePost(Dataset& results, const Dataset& pupil, const Dataset& group, const Folders& folders,
                        Prompter& prompter);
 

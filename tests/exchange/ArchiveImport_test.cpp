@@ -101,6 +101,12 @@ protected:
 TEST_P(ArchiveImport, ImportsTheCapitalSMembersInArchiveOrder)
 {
     ARCHIVE_OR_SKIP(archive, schoolArchive());
+    // Every pupil's 600 m run (456 s) counts as unusual.
+    QByteArray rules;
+    for (int sex = 1; sex <= 2; ++sex)
+        for (int age = 7; age <= 20; ++age)
+            rules += QStringLiteral("%1,%2,11,T600,75,900,100,300,x\n").arg(sex).arg(age).toUtf8();
+    folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"), rules);
     const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
 
     EXPECT_EQ(summary.schoolName, QStringLiteral("OŠ Lipa pod Goro"));
@@ -123,7 +129,9 @@ TEST_P(ArchiveImport, ImportsTheCapitalSMembersInArchiveOrder)
     EXPECT_FALSE(QFileInfo::exists(folder.baza() + QStringLiteral("/sola.txt")));
     const QString report = archiveImportReport(summary);
     for (const char* line : {"sola.txt: podatki o šoli", "S123405: uvožena (leto 05)",
-                             "Readme.txt: razpakirana v mapo baza", "S123406: uvožena (leto 06)"})
+                             "Readme.txt: razpakirana v mapo baza", "S123406: uvožena (leto 06)",
+                             "Vrednosti zunaj razpona (shranjene so, kot so bile zapisane; preverite jih): 3",
+                             "NOVAK ANA, 6 A, 2006: T600 456 (s) je nenavadna (običajno: 100–300)"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(line))) << line << "\n" << report.toStdString();
     EXPECT_EQ(setting(QStringLiteral("SOLA_SIFRA")), QStringLiteral("1234"));
     EXPECT_EQ(setting(QStringLiteral("NAZIV")), QStringLiteral("OŠ Lipa pod Goro"));

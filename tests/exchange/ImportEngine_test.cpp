@@ -531,3 +531,46 @@ TEST_F(ImportEngine, EmptyTableAndEmptyClassKey)
     EXPECT_TRUE(progress.shown);
     EXPECT_FALSE(progress.visible);
 }
+
+TEST_F(ImportEngine, ValuesOutsideTheirRangesAreStoredAsTheyArriveAndListed)
+{
+    // The staged girls are 10 in 2005.
+    folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"),
+                     "2,10,2,ATT,100,2500,200,500,x\n2,10,11,T600,75,900,120,300,x\n");
+    const auto results = [](const char* att, const char* t600) {
+        return PackResultsFromCells({QStringLiteral("1400"), QString::fromLatin1(att), QStringLiteral("10"),
+                                     QStringLiteral("30"), QStringLiteral("150"), QStringLiteral("200"),
+                                     QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("20"),
+                                     QStringLiteral("100"), QString::fromLatin1(t600)});
+    };
+    stage(*dm, {{.priimek = "KOŠIR", .ime = "ANA", .meritve = results("50", "200")},
+                {.priimek = "NOVAK", .ime = "EVA", .oddelek = "B", .meritve = results("300", "98")},
+                {.priimek = "ZUPAN", .ime = "ŽIVA", .meritve = results("300", "200")}});
+    const ImportSummary summary = import();
+
+    EXPECT_EQ(summary.resultsWritten, 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT ATT FROM T_VREDNOST JOIN T_UCENEC USING (ID_UCENEC) "
+                                   "WHERE PRIIMEK='KOŠIR'"))
+                  .toDouble(),
+              50.0);
+    EXPECT_EQ(
+        valueChecksReport({&summary}),
+        QStringLiteral("Vrednosti zunaj razpona (shranjene so, kot so bile zapisane; preverite jih): 2\n"
+                       "  KOŠIR ANA, 5 A, 2005: ATT 50 (0,1 kg) ni mogoča (mogoče: 100–2500)\n"
+                       "  NOVAK EVA, 5 B, 2005: T600 98 (s) je nenavadna (običajno: 120–300)"));
+
+    // A long list is cut, with the count of the rest.
+    const QList<PupilValueOutOfRange> many(32, summary.outOfRange.front());
+    const QStringList lines = outOfRangeReport(many).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 1 + 30 + 1);
+    EXPECT_EQ(lines.back(), QStringLiteral("  ... in še 2"));
+
+    // A faulty rules file checks nothing and says so; the values are still stored.
+    folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"), "2,10,2,ATT,100,2500,200\n");
+    stage(*dm, {{.priimek = "KOŠIR", .ime = "ANA", .leto = 2006, .meritve = results("50", "200")}});
+    const ImportSummary faulty = import();
+    EXPECT_EQ(faulty.resultsWritten, 1);
+    EXPECT_TRUE(faulty.outOfRange.isEmpty());
+    EXPECT_TRUE(valueChecksReport({&faulty}).endsWith(QStringLiteral("Vrednosti niso preverjene.")))
+        << valueChecksReport({&faulty}).toStdString();
+}

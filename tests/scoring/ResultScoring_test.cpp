@@ -8,6 +8,7 @@
 #include "scoring/ResultScoring.h"
 #include "support/TestData.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -150,6 +151,61 @@ TEST_F(HookFixture, WithoutANormFileNothingIsWritten)
     normFile(girlsGroupThree(), QStringLiteral("Tnorme2005.dat"));
     dm->A_VNOSV().post();
     EXPECT_EQ(storedRow().value(QStringLiteral("XT")).toDouble(), 50.0);
+}
+
+TEST_F(HookFixture, ValuesOutsideTheirRangesAreRefusedOrConfirmed)
+{
+    normFile(girlsGroupThree(), QStringLiteral("Tnorme2005.dat"));
+    // The girl is 9: the boys' line and the 10-year-olds' line must not apply.
+    folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"),
+                     "spol,starost,test,oznaka,trda_od,trda_do,mehka_od,mehka_do,vir\n"
+                     "2,9,2,ATT,100,2500,140,500,x\n"
+                     "2,9,11,T600,75,900,120,300,x\n"
+                     "1,9,2,ATT,100,2500,400,500,x\n"
+                     "2,10,11,T600,75,900,80,90,x\n");
+    Dataset& results = dm->A_VNOSV();
+    const auto rows = [&] {
+        return scalar(dm->db(), QStringLiteral("SELECT COUNT(*) FROM T_VREDNOST")).toInt();
+    };
+
+    // 452 kg, typed without the tenth: refused, nothing written, the row stays for correction.
+    auto raw = allAt(150, 148);
+    raw[2] = 4520;
+    insertRow(raw);
+    prompter.expectMessage(QStringLiteral("ATT (telesna teža): vrednost 4520 ni mogoča. Vpišite jo v enotah "
+                                          "0,1 kg; mogoče so vrednosti od 100 do 2500."));
+    EXPECT_THROW(results.post(), SilentAbort);
+    EXPECT_EQ(results.state(), Dataset::State::Insert);
+    EXPECT_EQ(rows(), 0);
+
+    // An unusual 600 m run is saved only when the user confirms it.
+    const QString unusual = QStringLiteral(
+        "T600 (tek na 600 m): vrednost 98 je nenavadna za učenca tega spola in starosti; običajne so "
+        "vrednosti od 120 do 300 (enota s). Ali je vrednost pravilna?");
+    results.setField(QStringLiteral("ATT"), 300.0);
+    results.setField(QStringLiteral("T600"), 98.0);
+    prompter.expectConfirm(unusual, false);
+    EXPECT_THROW(results.post(), SilentAbort);
+    EXPECT_EQ(rows(), 0);
+    prompter.expectConfirm(unusual, true);
+    results.post();
+    EXPECT_EQ(storedRow().value(QStringLiteral("T600")).toDouble(), 98.0);
+    EXPECT_EQ(storedRow().value(QStringLiteral("T600T")).toDouble(), 89.0);
+
+    // The school's own rules win; a faulty file of its own is named and checks nothing.
+    folder.writeFile(QStringLiteral("data/baza/meje-rezultatov.csv"), "2,9,11,T600,75,900,90,300,x\n");
+    results.edit();
+    results.setField(QStringLiteral("DT"), 151.0);
+    results.post();
+    folder.writeFile(QStringLiteral("data/baza/meje-rezultatov.csv"), "2,9,11,T600,75,900,300,90,x\n");
+    prompter.expectMessage(QDir::toNativeSeparators(folder.baza() + QStringLiteral("/meje-rezultatov.csv")) +
+                           QStringLiteral(", vrstica 1: spodnja meja je večja od zgornje.\nRezultati niso "
+                                          "preverjeni."));
+    results.edit();
+    results.setField(QStringLiteral("ATT"), 4520.0);
+    results.post();
+    EXPECT_EQ(storedRow().value(QStringLiteral("ATT")).toDouble(), 4520.0);
+    EXPECT_TRUE(prompter.done());
 }
 
 TEST(BirthDateField, IsoTextDatesAndEmpty)

@@ -145,7 +145,9 @@ int importArchive(const QStringList& argList)
         printOut(QStringLiteral("Varnostna kopija baze pred zamenjavo: %1").arg(native(summary.backupPath)));
     ImportSummary total;
     int skipped = 0;
+    QList<const ImportSummary*> runs;
     for (const ImportedMember& member : summary.imported) {
+        runs << &member.summary;
         printSummary(member.storedName, member.summary);
         if (member.fromUtf8)
             printOut(
@@ -166,6 +168,8 @@ int importArchive(const QStringList& argList)
                  .arg(total.pupilsReused)
                  .arg(total.resultsWritten)
                  .arg(skipped));
+    if (const QString checks = valueChecksReport(runs); !checks.isEmpty())
+        printOut(checks);
     return ExitOk;
 }
 
@@ -195,6 +199,8 @@ int importWorkbook(const QStringList& argList)
     if (!summary)
         throw AppError(QStringLiteral("Delovni zvezek ni bil uvožen."));
     printSummary(native(prompter.openPath), *summary);
+    if (const QString checks = valueChecksReport({&*summary}); !checks.isEmpty())
+        printOut(checks);
     return ExitOk;
 }
 
