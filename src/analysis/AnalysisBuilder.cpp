@@ -6,6 +6,7 @@
 #include "core/Formats.h"
 #include "core/Prompter.h"
 #include "core/TestTables.h"
+#include "scoring/NormFiles.h"
 
 #include <cmath>
 
@@ -341,12 +342,27 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
     Dataset& settings = dm.A_NASTAVITVE();
     r.chart = buildChartModel(r.A_PVRE, r.title, settingIsOne(settings, "PRILAGODIGRAF"),
                               settingIsOne(settings, "PRIKAZUJREFERENCNE"));
+    r.normNotice = analysisNormNotice(dm.folders(), r.A_PVRE);
     try {
         dm.openEvaluationBands();
     } catch (const AppError&) {
         dm.prompter().message(QString::fromUtf8(EvaluationBandsMessage));
     }
     return r;
+}
+
+QString analysisNormNotice(const Folders& folders, const ResultTable& analysis)
+{
+    const int yearColumn = analysis.fieldIndex(QStringLiteral("LETO_MERITVE"));
+    if (yearColumn < 0)
+        return {};
+    std::vector<int> years;
+    for (int row = 0; row < analysis.rowCount(); ++row) {
+        const QVariant year = analysis.value(row, yearColumn);
+        if (!year.isNull())
+            years.push_back(qRound(year.toDouble()));
+    }
+    return defaultNormsInUse(folders, years) ? defaultNormsNotice() : QString();
 }
 
 } // namespace gibomer

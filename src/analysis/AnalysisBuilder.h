@@ -11,6 +11,7 @@ namespace gibomer {
 
 class TDM;
 class Prompter;
+struct Folders;
 
 struct AnalysisResult
 {
@@ -28,7 +29,14 @@ struct AnalysisResult
     // T-scores of 0 (no norm) among the analysed results: left out of the
     // averages, and shown as "—".
     int zeroScores = 0;
+    // The default-norms notice when any year shown is scored with them.
+    QString normNotice;
 };
+
+// The notice of default, unofficial norms when the search picks a shipped
+// default norm file for any year (LETO_MERITVE) of the analysis rows; empty
+// otherwise.
+QString analysisNormNotice(const Folders& folders, const ResultTable& analysis);
 
 // Where a build cannot run (no pupil chosen, the search found nobody, a
 // generation whose "do leta" lies before "od leta") the user is told through

@@ -3,6 +3,7 @@
 // the same code serves a printer, its preview and a PDF file.
 #include "analysis/Report.h"
 
+#include "analysis/AnalysisBuilder.h"
 #include "analysis/AnalysisChart.h"
 #include "analysis/Notes.h"
 
@@ -62,6 +63,7 @@ constexpr double TitleBandHeight = 7.1;
 constexpr double ChartBandHeight = 122.5;
 constexpr double HeaderHeight = 8.7;
 constexpr double RowHeight = 4.8;
+constexpr double NoticeHeight = 6.0;
 constexpr double SummaryHeight = 46.0;
 constexpr double NotesMinHeight = 14.8;
 constexpr double NotesWidth = 180.0;
@@ -103,6 +105,7 @@ struct Placement
         ChartBand,
         Header,
         Row,
+        Notice,
         Summary,
         Notes
     } kind;
@@ -131,7 +134,7 @@ struct NotesBreaks
     }
 };
 
-std::vector<Placement> planReport(int rowCount, const NotesBreaks* notes, int& pages)
+std::vector<Placement> planReport(int rowCount, bool notice, const NotesBreaks* notes, int& pages)
 {
     std::vector<Placement> plan;
     int page = 0;
@@ -159,6 +162,8 @@ std::vector<Placement> planReport(int rowCount, const NotesBreaks* notes, int& p
     startPage(true);
     for (int row = 0; row < rowCount; ++row)
         place(Placement::Row, RowHeight, row);
+    if (notice)
+        place(Placement::Notice, NoticeHeight);
     place(Placement::Summary, SummaryHeight);
     if (notes) {
         // The notes begin under the legend when their band fits there, and
@@ -251,6 +256,14 @@ public:
         }
         m_painter.setFont(bold);
         box(XtLeft, top, XtWidth, RowHeight, scoreFormatted(row.values[ReportValueCount - 1]), right);
+    }
+
+    // The line that says the T-scores come from default norms.
+    void notice(double top)
+    {
+        m_painter.setFont(reportFont(9, true));
+        m_painter.drawText(rect(0, top, PageWidth, NoticeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                           m_data.normNotice);
     }
 
     void summary(double top)
@@ -415,6 +428,7 @@ ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes,
             data.notes = notesToHtml(settings.field(QStringLiteral("OPOMBE")).toString());
     }
 
+    data.normNotice = analysisNormNotice(dm.folders(), analysis);
     const int yearColumn = analysis.fieldIndex(QStringLiteral("LETO_MERITVE"));
     std::array<int, ReportValueCount> columns{};
     for (int i = 0; i < ReportValueCount; ++i)
@@ -500,8 +514,8 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
     }
 
     int pages = 0;
-    const std::vector<Placement> plan =
-        planReport(static_cast<int>(data.rows.size()), notes ? &breaks : nullptr, pages);
+    const std::vector<Placement> plan = planReport(
+        static_cast<int>(data.rows.size()), !data.normNotice.isEmpty(), notes ? &breaks : nullptr, pages);
     int page = 0;
     for (const Placement& item : plan) {
         if (item.page != page) {
@@ -523,6 +537,9 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
             break;
         case Placement::Row:
             report.row(item.top, data.rows[item.row]);
+            break;
+        case Placement::Notice:
+            report.notice(item.top);
             break;
         case Placement::Summary:
             report.summary(item.top);

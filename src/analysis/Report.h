@@ -53,11 +53,13 @@ struct ReportData
     bool printNotes = false;
     // Rich text (HTML) or plain text; an old RTF note arrives as its text.
     QString notes;
+    // The default-norms notice, printed under the table; empty for none.
+    QString normNotice;
 };
 
 // The report of an analysis: its yearly rows (A_PVRE), the school name and
-// the notes of the settings row, stamped with the current date and time. No
-// analysis (an empty table) gives a report without rows.
+// the notes of the settings row, the default-norms notice of its years, stamped with the current date and
+// time. No analysis (an empty table) gives a report without rows.
 ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title = {});
 
 // Whether an analysis (A_PVRE) holds any value at all: a pupil measured in

@@ -7,6 +7,7 @@
 #include "core/Sql.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace gibomer {
 
@@ -33,6 +34,18 @@ QString emptyDatabase(TDM& dm, const QDateTime& now)
         execSql(dm.db(), QString::fromLatin1(statement));
     transaction.commit();
     return backup;
+}
+
+std::vector<NormFileUse> normFilesOfYearsWithResults(TDM& dm)
+{
+    QSqlQuery query = execSql(dm.db(), QStringLiteral("SELECT DISTINCT m.LETO_MERITVE FROM T_MERITEV m\n"
+                                                      "JOIN T_VREDNOST v ON v.ID_MERITEV=m.ID_MERITEV\n"
+                                                      "WHERE m.LETO_MERITVE IS NOT NULL\n"
+                                                      "ORDER BY m.LETO_MERITVE"));
+    std::vector<int> years;
+    while (query.next())
+        years.push_back(query.value(0).toInt());
+    return normFilesForYears(dm.folders(), years);
 }
 
 void changePassword(TDM& dm, const QString& oldPassword, const QString& newPassword, const QString& repeated)

@@ -1,8 +1,10 @@
-// The settings window's two operations on the data: emptying the database
-// (after a backup copy) and changing the start-up password.
+// The settings window's operations on the data: emptying the database
+// (after a backup copy), changing the start-up password, and the norm files
+// that score each year.
 #pragma once
 
 #include "core/Backup.h"
+#include "scoring/NormFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,6 +25,10 @@ QString emptyDatabase(TDM& dm, const QDateTime& now = QDateTime::currentDateTime
 // removes the password. A refusal shows its message and throws SilentAbort;
 // success shows a confirmation.
 void changePassword(TDM& dm, const QString& oldPassword, const QString& newPassword, const QString& repeated);
+
+// For each school year that has results, the norm file the search picks for
+// it, its origin and date; in year order.
+std::vector<NormFileUse> normFilesOfYearsWithResults(TDM& dm);
 
 struct SettingsTexts
 {

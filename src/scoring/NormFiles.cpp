@@ -58,6 +58,16 @@ QString defaultNormsList(const QStringList& paths)
     return text;
 }
 
+QString normOriginText(const NormFileUse& use)
+{
+    return use.isDefault ? QStringLiteral("privzete neuradne norme") : QStringLiteral("lastne norme šole");
+}
+
+QString normFileDateText(const NormFileUse& use)
+{
+    return use.modified.toString(QStringLiteral("d. M. yyyy"));
+}
+
 bool isDefaultNormFile(const Folders& folders, const QString& path)
 {
     const QByteArray hash = fileHash(path);

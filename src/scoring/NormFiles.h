@@ -32,6 +32,11 @@ struct NormFileUse
     QDateTime modified;
 };
 
+// "privzete neuradne norme" or "lastne norme šole".
+QString normOriginText(const NormFileUse& use);
+// The file's date as the lists show it ("3. 5. 2024").
+QString normFileDateText(const NormFileUse& use);
+
 // For each year the file that the norm search picks for it.
 std::vector<NormFileUse> normFilesForYears(const Folders& folders, const std::vector<int>& years);
 // True when any of the years is scored with a default file.

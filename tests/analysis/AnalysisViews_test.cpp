@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,19 @@ TEST_F(AnalysisWindows, ShowingTheViewBuildsTheChoiceAndClosingHidesTheSelection
     view->sbZapri->click();
     EXPECT_FALSE(izbira->isVisible());
     EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(AnalysisWindows, TheDefaultNormsNoticeShowsWhileTheyScoreAYearShown)
+{
+    view->show();
+    EXPECT_TRUE(view->lNorme->isHidden()); // no norm file at all
+    for (const char* name : {"Tnorme.dat", "privzete-norme.txt"})
+        QFile::copy(shippedPath(QStringLiteral("baza/") + QLatin1String(name)),
+                    folder.programBaza() + QLatin1Char('/') + QLatin1String(name));
+    izbira->BuildAnalysis();
+    EXPECT_FALSE(view->lNorme->isHidden());
+    EXPECT_EQ(view->lNorme->text(),
+              QStringLiteral("T-vrednosti so izračunane s privzetimi, neuradnimi normami."));
 }
 
 TEST_F(AnalysisWindows, SelectionStartsWithTheRunningSchoolYearAndClearsOnePageAtATime)

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/ResultTable.h"
 #include "core/Sql.h"
+#include "scoring/NormFiles.h"
 #include "support/TestData.h"
 
 #include "support/PdfText.h"
@@ -291,6 +292,31 @@ TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
     EXPECT_EQ(data.rows[1].values[1], 55.01);
 
     EXPECT_TRUE(reportDataFrom(*school.dm, ResultTable(), false).rows.isEmpty());
+}
+
+TEST_F(ReportPdf, DefaultNormsAreNamedUnderTheTable)
+{
+    ReportData data = sample(2);
+    EXPECT_FALSE(pdfPageText(render(data), 1).contains(QStringLiteral("privzetimi")));
+    data.normNotice = QStringLiteral("T-vrednosti so izračunane s privzetimi, neuradnimi normami.");
+    const QString text = pdfPageText(render(data), 1);
+    const qsizetype notice = text.indexOf(data.normNotice);
+    ASSERT_GE(notice, 0) << text.toStdString();
+    EXPECT_GT(notice, text.indexOf(QStringLiteral("1902 150")));
+    EXPECT_LT(notice, text.indexOf(QStringLiteral("Legenda:")));
+}
+
+// The notice follows the norm file that the search picks for each year shown.
+TEST(ReportData, DefaultNormsNoticeFollowsTheNormFilesOfTheYearsShown)
+{
+    TestSchool school(TestFolder::Norms::Default);
+    const ResultTable pvre = ResultTable::query(
+        school.dm->db(), QStringLiteral("SELECT 2015 AS LETO_MERITVE UNION ALL SELECT 2016"));
+    EXPECT_EQ(reportDataFrom(*school.dm, pvre, false).normNotice, defaultNormsNotice());
+
+    // The school's own norms of 2016 serve 2016 and, searching upwards, 2015 too.
+    school.normFile(identityNorms(), QStringLiteral("Tnorme2016.dat"));
+    EXPECT_EQ(reportDataFrom(*school.dm, pvre, false).normNotice, QString());
 }
 
 // The chart picture files: one vector page of the chart's size on the report,

@@ -5,6 +5,7 @@
 #include "core/Restore.h"
 #include "records/Settings.h"
 #include "records/YearRescoring.h"
+#include "scoring/NormFiles.h"
 #include "scoring/Rescoring.h"
 #include "support/RecordingProgress.h"
 #include "support/TestData.h"
@@ -16,9 +17,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -63,6 +66,40 @@ TEST(Settings, TypedSchoolDataIsSavedOnClosingAndNothingElse)
     EXPECT_EQ(f.value(QStringLiteral("SELECT NAZIV || ', ' || KRAJ FROM T_NASTAVITVE")).toString(),
               QStringLiteral("OŠ Šentvid, Ljubljana"));
     EXPECT_FALSE(f.dm->A_NASTAVITVE().isEditing());
+}
+
+TEST(Settings, ListsTheNormFileOfEachYearWithResultsAndItsOrigin)
+{
+    TestSchool f(TestFolder::Norms::Default);
+    const int ana = f.pupil();
+    f.results(ana, f.group({.leto = 2015}));
+    f.results(ana, f.group({.leto = 2018}));
+    f.group({.leto = 2019}); // no results: not listed
+    // A copy of the default under a year's name is still the default.
+    QFile::copy(f.folder.programBaza() + QStringLiteral("/Tnorme.dat"),
+                f.folder.baza() + QStringLiteral("/Tnorme2016.dat"));
+    f.normFile(identityNorms(), QStringLiteral("Tnorme2018.dat"));
+
+    TF_NASTAVITVE window(*f.dm);
+    window.show();
+    ASSERT_EQ(window.lvNorme->topLevelItemCount(), 2);
+    const auto row = [&](int i) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << window.lvNorme->topLevelItem(i)->text(c);
+        return cells;
+    };
+    EXPECT_EQ(row(0), QStringList({"2015", "Tnorme2016.dat", "privzete neuradne norme"}));
+    EXPECT_EQ(row(1), QStringList({"2018", "Tnorme2018.dat", "lastne norme šole"}));
+    EXPECT_FALSE(window.lvNorme->topLevelItem(1)->text(3).isEmpty());
+    EXPECT_EQ(window.lNorme->text(), defaultNormsNotice());
+
+    // Shown again, the list follows the files.
+    f.normFile(identityNorms(), QStringLiteral("Tnorme2015.dat"));
+    window.hide();
+    window.show();
+    EXPECT_EQ(row(0), QStringList({"2015", "Tnorme2015.dat", "lastne norme šole"}));
+    EXPECT_TRUE(window.lNorme->isHidden());
 }
 
 TEST(Settings, EmptyingTheDatabaseKeepsSettingsAndWritesABackupFirst)

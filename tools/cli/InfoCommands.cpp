@@ -74,10 +74,7 @@ void printNormsPerYear(const Folders& folders, const std::vector<int>& years)
         }
         printOut(QStringLiteral("  %1: %2, %3, %4")
                      .arg(use.year)
-                     .arg(QFileInfo(use.path).fileName(),
-                          use.isDefault ? QStringLiteral("privzete neuradne norme")
-                                        : QStringLiteral("lastne norme šole"),
-                          use.modified.toString(QStringLiteral("d. M. yyyy"))));
+                     .arg(QFileInfo(use.path).fileName(), normOriginText(use), normFileDateText(use)));
     }
     if (anyDefault)
         printOut(defaultNormsNotice());

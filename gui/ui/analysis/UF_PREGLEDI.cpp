@@ -83,6 +83,14 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     sbZapri = stripButton(panel1, QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
     for (QPushButton* b : {fcImageBtn3, sbNAtisni, fcImageBtn2})
         strip->addWidget(b);
+    strip->addSpacing(16);
+    lNorme = new QLabel(panel1);
+    lNorme->setObjectName(QStringLiteral("lNorme"));
+    QFont bold = lNorme->font();
+    bold.setBold(true);
+    lNorme->setFont(bold);
+    lNorme->hide();
+    strip->addWidget(lNorme);
     strip->addStretch();
     strip->addWidget(sbOdpri);
     strip->addWidget(sbZapri);
@@ -223,6 +231,8 @@ void TF_PREGLEDI::showAnalysis(const AnalysisResult& result)
                                        "upoštevajo: %1.")
                             .arg(m_analysis.zeroScores));
     lBrezNorme->setVisible(m_analysis.zeroScores > 0);
+    lNorme->setText(m_analysis.normNotice);
+    lNorme->setVisible(!m_analysis.normNotice.isEmpty());
     applyGridWidths(screenWidth());
     fitGridHeight();
     wwDBGrid1->viewport()->update();

@@ -54,6 +54,8 @@ public:
     QPushButton* fcImageBtn2 = nullptr;
     QPushButton* sbOdpri = nullptr;
     QPushButton* sbZapri = nullptr;
+    // The default-norms notice of the analysis shown; hidden when it has none.
+    QLabel* lNorme = nullptr;
     QCustomPlot* DBChart = nullptr;
     QCustomPlot* DBChartX = nullptr;
     QTableView* wwDBGrid1 = nullptr;

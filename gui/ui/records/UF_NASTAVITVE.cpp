@@ -5,15 +5,19 @@
 #include "core/Restore.h"
 #include "records/Settings.h"
 #include "records/YearRescoring.h"
+#include "ui/core/GibomerApplication.h"
 #include "ui/core/Help.h"
 #include "ui/records/UF_PRVOGESLO.h"
 #include "ui/widgets/DataEditors.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace gibomer {
@@ -87,12 +91,60 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     connect(sbPomoc, &QPushButton::clicked, this, &TF_NASTAVITVE::sbPomocClick);
     connect(sbZapri, &QPushButton::clicked, this, &TF_NASTAVITVE::reject);
 
+    auto* norms = new QGroupBox(QStringLiteral("Norme po letih meritev"), this);
+    auto* normsLayout = new QVBoxLayout(norms);
+    lvNorme = new QTreeWidget(norms);
+    lvNorme->setObjectName(QStringLiteral("lvNorme"));
+    lvNorme->setRootIsDecorated(false);
+    lvNorme->setSelectionMode(QAbstractItemView::NoSelection);
+    lvNorme->setHeaderLabels({QStringLiteral("Leto"), QStringLiteral("Datoteka"), QStringLiteral("Izvor"),
+                              QStringLiteral("Datum")});
+    lvNorme->setColumnWidth(0, 8 * charWidth);
+    lvNorme->setColumnWidth(1, 18 * charWidth);
+    lvNorme->setColumnWidth(2, 26 * charWidth);
+    normsLayout->addWidget(lvNorme);
+    lNorme = new QLabel(norms);
+    lNorme->setObjectName(QStringLiteral("lNorme"));
+    lNorme->setWordWrap(true);
+    normsLayout->addWidget(lNorme);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(school);
+    left->addWidget(norms, 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(school, 1);
+    layout->addLayout(left, 1);
     layout->addLayout(buttons);
 
     F_PRVOGESLO = new TF_PRVOGESLO(m_dm, this);
-    resize(680, 240);
+    resize(680, 480);
+}
+
+void TF_NASTAVITVE::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runReported([&] { showNormFiles(); });
+}
+
+void TF_NASTAVITVE::showNormFiles()
+{
+    lvNorme->clear();
+    bool anyDefault = false;
+    const std::vector<NormFileUse> uses = normFilesOfYearsWithResults(m_dm);
+    for (const NormFileUse& use : uses) {
+        anyDefault = anyDefault || use.isDefault;
+        const QStringList cells =
+            use.path.isEmpty()
+                ? QStringList{QString::number(use.year), QStringLiteral("ni datoteke s t-normami")}
+                : QStringList{QString::number(use.year), QFileInfo(use.path).fileName(), normOriginText(use),
+                              normFileDateText(use)};
+        lvNorme->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    if (uses.empty())
+        lNorme->setText(QStringLiteral("V bazi še ni rezultatov."));
+    else
+        lNorme->setText(anyDefault ? defaultNormsNotice() : QString());
+    lNorme->setVisible(!lNorme->text().isEmpty());
 }
 
 bool TF_NASTAVITVE::FormCloseQuery()

@@ -1,13 +1,15 @@
-// "Nastavitve": the school's name and address, the password change, the
-// emptying of the whole database, its restoring from a backup copy and the
-// rescoring of chosen years.
+// "Nastavitve": the school's name and address, the norm files of each year,
+// the password change, the emptying of the whole database, its restoring
+// from a backup copy and the rescoring of chosen years.
 #pragma once
 
 #include "core/Progress.h"
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
+class QTreeWidget;
 
 namespace gibomer {
 
@@ -32,6 +34,8 @@ public:
     // "Obnovi iz varnostne kopije": the database back from a backup copy.
     void sbObnoviClick();
     void sbPomocClick();
+    // Lists the norm file of each year with results, again at every showing.
+    void showNormFiles();
 
     DbLineEdit* DBEdit1 = nullptr;
     DbLineEdit* DBEdit2 = nullptr;
@@ -44,6 +48,11 @@ public:
     QPushButton* sbPomoc = nullptr;
     QPushButton* sbZapri = nullptr;
     TF_PRVOGESLO* F_PRVOGESLO = nullptr;
+    QTreeWidget* lvNorme = nullptr;
+    QLabel* lNorme = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     TDM& m_dm;
