@@ -19,6 +19,7 @@
 #include "ui/records/UF_NASTAVITVE.h"
 #include "ui/records/UF_ODDELKI.h"
 #include "ui/records/UF_PREGLEDUCENCEV.h"
+#include "ui/records/UF_PREVERJANJE.h"
 #include "ui/records/UF_VNOSU.h"
 
 #include <QCheckBox>
@@ -79,6 +80,7 @@ void Program::createWindows()
     }
     runReported([&] { m_izvoz = std::make_unique<TF_IZVOZ>(*m_dm, m_main.get()); });
     runReported([&] { m_pregledUcencev = std::make_unique<TF_PREGLEDUCENCEV>(*m_dm, m_main.get()); });
+    runReported([&] { m_preverjanje = std::make_unique<TF_PREVERJANJE>(*m_dm, m_main.get()); });
 }
 
 void Program::createAnalysisWindows()
@@ -124,6 +126,8 @@ void Program::connectMenu()
     if (m_pregledUcencev)
         m_main->setMenuHandler(QStringLiteral("Pregledoddelka1"),
                                [this] { TF_PREGLEDODDELKA(*m_dm, m_prompter, m_main.get()).exec(); });
+    if (m_preverjanje)
+        m_main->setMenuHandler(QStringLiteral("Preverjanjepodatkov1"), [this] { m_preverjanje->exec(); });
     if (m_izvoz)
         m_main->setMenuHandler(QStringLiteral("Izvozpodatkov1"), [this] { m_izvoz->exec(); });
     if (m_uvozDiskete)

@@ -20,6 +20,7 @@ class TF_NASTAVITVE;
 class TF_VNOSU;
 class TF_ODDELKI;
 class TF_PREGLEDUCENCEV;
+class TF_PREVERJANJE;
 class TF_NAJDIUCENCA;
 class TF_UVOZDISKETE;
 class TF_IZVOZ;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<TF_VNOSU> m_vnosu;
     std::unique_ptr<TF_ODDELKI> m_oddelki;
     std::unique_ptr<TF_PREGLEDUCENCEV> m_pregledUcencev;
+    std::unique_ptr<TF_PREVERJANJE> m_preverjanje;
     std::unique_ptr<TF_NAJDIUCENCA> m_najdiUcenca;
     std::unique_ptr<TF_UVOZDISKETE> m_uvozDiskete;
     std::unique_ptr<TF_IZVOZ> m_izvoz;

@@ -161,6 +161,13 @@ RescoreSummary rescoreGroupResults(const QSqlDatabase& db, const Folders& folder
                    {{QStringLiteral(":p1"), groupId}}, nullptr);
 }
 
+RescoreSummary rescoreResultsRow(const QSqlDatabase& db, const Folders& folders, Prompter& prompter,
+                                 int resultsId)
+{
+    return rescore(db, folders, prompter, QStringLiteral("v.ID_VREDNOST=:p1"),
+                   {{QStringLiteral(":p1"), resultsId}}, nullptr);
+}
+
 RescoreSummary rescoreYearResults(const QSqlDatabase& db, const Folders& folders, Prompter& prompter,
                                   int fromYear, int toYear, ProgressDisplay& progress)
 {

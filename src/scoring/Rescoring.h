@@ -33,6 +33,10 @@ RescoreSummary rescoreGroupResults(const QSqlDatabase& db, const Folders& folder
 RescoreSummary rescoreYearResults(const QSqlDatabase& db, const Folders& folders, Prompter& prompter,
                                   int fromYear, int toYear, ProgressDisplay& progress);
 
+// One results row, by ID_VREDNOST.
+RescoreSummary rescoreResultsRow(const QSqlDatabase& db, const Folders& folders, Prompter& prompter,
+                                 int resultsId);
+
 // The number of results rows that rescoreYearResults would score.
 int resultsRowsInYears(const QSqlDatabase& db, int fromYear, int toYear);
 

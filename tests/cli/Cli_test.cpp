@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -312,6 +314,33 @@ TEST_F(CliImported, TableHasOneLinePerYearWithDecimalCommas)
         EXPECT_TRUE(fields[2].contains(QLatin1Char(',')) && !fields[2].contains(QLatin1Char('.')))
             << fields[2].toStdString();
     }
+}
+
+TEST_F(CliImported, CheckDataListsValuesWithUnitAndRangeAndChangesNothing)
+{
+    const auto rows = [&] { return cli(inFolder({QStringLiteral("info")})).out; };
+    const QString before = rows();
+    const CliRun run =
+        cli(inFolder({QStringLiteral("check-data"), QStringLiteral("--from"), QStringLiteral("2024"),
+                      QStringLiteral("--to"), QStringLiteral("2024")}));
+    ASSERT_EQ(run.code, 0) << run;
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << run;
+    EXPECT_EQ(lines.back(), QStringLiteral("Najdenih zadev: %1").arg(lines.size() - 1));
+    static const QRegularExpression valueLine(
+        QStringLiteral("^.+, \\d \\S+, 2024: [A-Z0-9]+ \\d+ \\([^)]+\\) (ni mogoča \\(mogoče|je nenavadna "
+                       "\\(običajno): \\d+–\\d+\\)$"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return valueLine.match(line).hasMatch();
+    })) << run;
+    for (const QString& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(line.contains(QStringLiteral(", 2024: ")) || !line.contains(QStringLiteral(", 20")))
+            << line.toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(cli(inFolder({QStringLiteral("check-data"), QStringLiteral("--from"), QStringLiteral("2024"),
+                            QStringLiteral("--to"), QStringLiteral("2020")}))
+                  .code,
+              2);
 }
 
 TEST_F(CliImported, BatchHasEveryFoundPupilInSearchOrder)

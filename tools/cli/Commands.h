@@ -44,6 +44,7 @@ int norms(const QStringList& args);
 int info(const QStringList& args);
 int folders(const QStringList& args);
 int rescore(const QStringList& args);
+int checkData(const QStringList& args);
 int restore(const QStringList& args);
 int classOverviewCommand(const QStringList& args);
 int completenessCommand(const QStringList& args);

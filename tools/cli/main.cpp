@@ -28,6 +28,7 @@ const char* const Overview =
     "  info             stanje podatkovne baze in datoteke s t-normami\n"
     "  folders          mapa s podatki šole in mapa programa\n"
     "  rescore          ponoven izračun T-vrednosti in XT izbranih let\n"
+    "  check-data       preverjanje podatkov: vrednosti zunaj razpona, manjkajoči podatki, podvojeni učenci\n"
     "  restore          podatkovna baza iz varnostne kopije (trenutna se prej shrani)\n"
     "  class-overview   pregled oddelka ali razreda v šolskem letu kot tabela CSV, .xlsx ali PDF\n"
     "  completeness     popolnost meritev leta po oddelkih in testih\n"
@@ -95,6 +96,14 @@ const QMap<QString, const char*> CommandHelp = {
      "  iz vpisanih rezultatov in sedanjih datotek s t-normami, npr. po zamenjavi norm. Prej naredi\n"
      "  varnostno kopijo baze. Izračun se izvede v celoti ali pa sploh ne.\n"
      "  Primer: gibomer-cli rescore --from 2020 --to 2024\n"},
+    {QStringLiteral("check-data"),
+     "gibomer-cli check-data [--from LETO] [--to LETO]\n"
+     "  Izpiše, kar je vredno preveriti: vsako vrednost zunaj običajnega ali mogočega razpona (z enoto\n"
+     "  in razponom), učence brez datuma rojstva, meritve brez XT, ker manjka en gibalni rezultat,\n"
+     "  T-vrednosti 0 (ni norme) in učence, ki so videti podvojeni (enak priimek, ime in datum\n"
+     "  rojstva). Z --from in --to le leta od do (šolsko leto po letu, v katerem se konča).\n"
+     "  Ne spremeni ničesar; popravite v oknu Pregledi → Preverjanje podatkov.\n"
+     "  Primer: gibomer-cli check-data --from 2023 --to 2024\n"},
     {QStringLiteral("info"),
      "gibomer-cli info\n"
      "  Izpiše podatkovno bazo, VERZIJA, število učencev, po letih oddelke, vrstice rezultatov in\n"
@@ -143,6 +152,7 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("info"), info},
     {QStringLiteral("folders"), folders},
     {QStringLiteral("rescore"), rescore},
+    {QStringLiteral("check-data"), checkData},
     {QStringLiteral("restore"), restore},
     {QStringLiteral("class-overview"), classOverviewCommand},
     {QStringLiteral("completeness"), completenessCommand},

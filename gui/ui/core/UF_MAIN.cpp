@@ -86,6 +86,7 @@ void TF_MAIN::buildMenu()
     addItem(pregledi, QStringLiteral("Analize1"), QStringLiteral("Analize"));
     addItem(pregledi, QStringLiteral("Pregleduencev1"), QStringLiteral("Pregled učencev"));
     addItem(pregledi, QStringLiteral("Pregledoddelka1"), QStringLiteral("Pregled oddelka"));
+    addItem(pregledi, QStringLiteral("Preverjanjepodatkov1"), QStringLiteral("Preverjanje podatkov"));
     addItem(pregledi, QStringLiteral("N2"), QStringLiteral("-"))->setVisible(false);
     addItem(pregledi, QStringLiteral("Primerjalneanalize1"), QStringLiteral("Primerjalne analize"))
         ->setVisible(false);
