@@ -61,7 +61,10 @@ constexpr double Margin = 10.0;
 constexpr double StripHeight = 5.0;
 constexpr double TitleBandHeight = 7.1;
 constexpr double ChartBandHeight = 122.5;
-constexpr double HeaderHeight = 8.7;
+// Three header rows: the test, "vr." and "T", the raw value's unit under "vr.".
+constexpr double HeaderHeight = 11.5;
+constexpr double HeaderRow = 4.1;
+constexpr double UnitRow = HeaderHeight - 2 * HeaderRow;
 constexpr double RowHeight = 4.8;
 constexpr double NoticeHeight = 6.0;
 constexpr double SummaryHeight = 46.0;
@@ -225,19 +228,27 @@ public:
 
     void header(double top)
     {
-        const double half = HeaderHeight / 2;
-        m_painter.setFont(reportFont(8, true));
+        const QFont bold = reportFont(8, true);
+        const QFont unit = reportFont(6);
+        m_painter.setFont(bold);
         setLine(ThinLine);
         box(0, top, YearWidth, HeaderHeight, QStringLiteral("LETO"), Qt::AlignCenter);
         for (int test = 1; test <= TestCount; ++test) {
             const double left = valueColumnLeft(2 * (test - 1));
-            box(left, top, ValueWidth + ScoreWidth, half, QString::fromLatin1(TestCodes[test]),
+            box(left, top, ValueWidth + ScoreWidth, HeaderRow, QString::fromLatin1(TestCodes[test]),
                 Qt::AlignCenter);
-            box(left, top + half, ValueWidth, half, QStringLiteral("vr."), Qt::AlignCenter);
-            box(left + ValueWidth, top + half, ScoreWidth, half, QStringLiteral("T"), Qt::AlignCenter);
+            box(left, top + HeaderRow, ValueWidth, HeaderRow, QStringLiteral("vr."), Qt::AlignCenter);
+            m_painter.setFont(unit);
+            // A narrow cell: the unit may use the padding too.
+            const QRectF unitCell = rect(left, top + 2 * HeaderRow, ValueWidth, UnitRow);
+            m_painter.drawRect(unitCell);
+            m_painter.drawText(unitCell, Qt::AlignCenter, QString::fromUtf8(TestUnits[test]));
+            m_painter.setFont(bold);
+            box(left + ValueWidth, top + HeaderRow, ScoreWidth, HeaderHeight - HeaderRow, QStringLiteral("T"),
+                Qt::AlignCenter);
         }
-        box(XtLeft, top, XtWidth, half, QStringLiteral("XT"), Qt::AlignCenter);
-        box(XtLeft, top + half, XtWidth, half, QStringLiteral("T"), Qt::AlignCenter);
+        box(XtLeft, top, XtWidth, HeaderRow, QStringLiteral("XT"), Qt::AlignCenter);
+        box(XtLeft, top + HeaderRow, XtWidth, HeaderHeight - HeaderRow, QStringLiteral("T"), Qt::AlignCenter);
     }
 
     void row(double top, const ReportRow& row)

@@ -140,7 +140,8 @@ QString outOfRangeReport(const QList<PupilValueOutOfRange>& values, int shown)
     for (int i = 0; i < values.size() && i < shown; ++i)
         text += QStringLiteral("\n  ") + pupilValueLine(values[i]);
     if (values.size() > shown)
-        text += QStringLiteral("\n  ... in še %1").arg(values.size() - shown);
+        text += QStringLiteral("\n  ... in še %1 (vse so v oknu Pregledi → Preverjanje podatkov)")
+                    .arg(values.size() - shown);
     return text;
 }
 

@@ -200,6 +200,12 @@ TEST_F(AnalysisWindows, GridColoursYearsTScoresAndXtWithTheirYearsColour)
     EXPECT_EQ(header->groupOf(1), QStringLiteral("ATV"));
     EXPECT_EQ(header->groupOf(22), QStringLiteral("T600"));
     EXPECT_TRUE(header->groupOf(23).isEmpty());
+    // Each raw value's unit under its "vr.", none under the T-scores; the reference strip too.
+    EXPECT_EQ(header->unitOf(3), QStringLiteral("0,1 kg"));
+    EXPECT_EQ(header->unitOf(21), QStringLiteral("s"));
+    EXPECT_TRUE(header->unitOf(4).isEmpty());
+    EXPECT_EQ(view->wwDBGrid3->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("ATT\n0,1 kg"));
     // A build that cannot run leaves the analysis on show.
     izbira->rgTip->button(2)->click(); // a generation whose years run backwards
     izbira->seLEtoOdG->setValue(2021);

@@ -77,9 +77,10 @@ protected:
     int m_pages = 0;
 };
 
-const QString HeaderText =
-    QStringLiteral("LETO ATV vr. T ATT vr. T AKG vr. T DPR vr. T SDM vr. T PON vr. T DT vr. T "
-                   "PRE vr. T VZG vr. T T60 vr. T T600 vr. T XT T");
+// Each test's raw value with its unit under "vr.".
+const QString HeaderText = QStringLiteral(
+    "LETO ATV vr. mm T ATT vr. 0,1 kg T AKG vr. mm T DPR vr. št. T SDM vr. cm T PON vr. 0,1 s T DT vr. št. T "
+    "PRE vr. cm T VZG vr. s T T60 vr. 0,1 s T T600 vr. s T XT T");
 
 } // namespace
 
@@ -187,7 +188,7 @@ TEST_F(ReportPdf, NotesPrintedOnlyWhenTicked)
 // again starts with the header rows.
 TEST_F(ReportPdf, NotesThatDoNotFitStartANewPage)
 {
-    ReportData data = sample(18);
+    ReportData data = sample(17); // the legend just fits under the rows
     data.printNotes = true;
     data.notes = QStringLiteral("Opomba na koncu");
     const QString pdf = render(data);

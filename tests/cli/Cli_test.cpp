@@ -303,9 +303,11 @@ TEST_F(CliImported, TableHasOneLinePerYearWithDecimalCommas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[0],
-              QStringLiteral("LETO_MERITVE;ATV;ATVT;ATT;ATTT;AKG;AKGT;DPR;DPRT;SDM;SDMT;PON;PONT;DT;DTT;"
-                             "PRE;PRET;VZG;VZGT;T60;T60T;T600;T600T;XT"));
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("LETO_MERITVE;ATV [mm];ATVT;ATT [0,1 kg];ATTT;AKG [mm];AKGT;DPR [št.];DPRT;SDM [cm];"
+                       "SDMT;PON [0,1 s];PONT;DT [št.];DTT;PRE [cm];PRET;VZG [s];VZGT;T60 [0,1 s];T60T;"
+                       "T600 [s];T600T;XT"));
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(QLatin1Char(';'));
         ASSERT_EQ(fields.size(), 24) << lines[i].toStdString();

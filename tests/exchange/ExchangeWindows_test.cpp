@@ -73,7 +73,7 @@ TEST(PupilMatchingDialog, TextsAndColumns)
     for (int c = 0; c < model.columnCount(); ++c)
         titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(titles, QStringList({"PRIIMEK", "IME", "ROJSTVO", "SPOL", "LETO\nMERITVE", "RAZRED\nR",
-                                   "RAZRED\nOD.", "ATV"}));
+                                   "RAZRED\nOD.", "ATV\nmm"}));
     QStringList row;
     for (int c = 0; c < model.columnCount(); ++c)
         row << model.data(model.index(1, c), Qt::DisplayRole).toString();

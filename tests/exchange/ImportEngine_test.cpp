@@ -563,7 +563,7 @@ TEST_F(ImportEngine, ValuesOutsideTheirRangesAreStoredAsTheyArriveAndListed)
     const QList<PupilValueOutOfRange> many(32, summary.outOfRange.front());
     const QStringList lines = outOfRangeReport(many).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 1 + 30 + 1);
-    EXPECT_EQ(lines.back(), QStringLiteral("  ... in še 2"));
+    EXPECT_EQ(lines.back(), QStringLiteral("  ... in še 2 (vse so v oknu Pregledi → Preverjanje podatkov)"));
 
     // A faulty rules file checks nothing and says so; the values are still stored.
     folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"), "2,10,2,ATT,100,2500,200\n");

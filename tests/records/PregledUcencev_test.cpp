@@ -89,6 +89,14 @@ TEST_F(RankingWindow, ControlsBuildTheRanking)
     window->sbPrikaziClick();
     EXPECT_EQ(shown(), (QStringList{"Bea", "Ana", "Cita"}));
     EXPECT_EQ(window->gridModel()->displayText(0, 6), QStringLiteral("8,5"));
+    // The value's title names the ranked test's unit; XT has none.
+    const auto valueTitle = [&] {
+        return window->gridModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole);
+    };
+    EXPECT_EQ(valueTitle().toString(), QStringLiteral("Vrednost (0,1 s)"));
+    window->lbTest()->setCurrentRow(11); // XT
+    window->sbPrikaziClick();
+    EXPECT_EQ(valueTitle().toString(), QStringLiteral("Vrednost"));
 }
 
 TEST_F(RankingWindow, ShowingRefillsTheListsAndKeepsTheOtherChoices)

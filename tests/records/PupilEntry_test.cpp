@@ -416,6 +416,11 @@ struct ScoredWindow : EntryWindow
 TEST(PupilEntry, SavingAResultsRowScoresIt)
 {
     ScoredWindow f(true);
+    // Every column names the unit to type the result in.
+    EXPECT_EQ(f.window->resultsModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("ATT\n0,1 kg"));
+    EXPECT_EQ(f.window->resultsModel->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("T60\n0,1 s"));
     f.resultsButton(NavAction::Insert)->click();
     f.enterAll(QStringLiteral("160"));
     f.setResult(0, QStringLiteral("150,5"));

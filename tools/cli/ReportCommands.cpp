@@ -11,6 +11,7 @@
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
+#include "core/TestTables.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -95,9 +96,13 @@ void print(ReportOutput& output, const ChartedReport& report)
 void writeCsv(TDM& dm, const ResultTable& rows, const QString& path)
 {
     const ReportData data = reportDataFrom(dm, rows, false);
+    // A raw value's column names its unit: "ATT [0,1 kg]".
     QString text = QStringLiteral("LETO_MERITVE");
-    for (const char* column : ReportValueColumns)
-        text += QLatin1Char(';') + QString::fromLatin1(column);
+    for (int i = 0; i < ReportValueCount; ++i) {
+        text += QLatin1Char(';') + QString::fromLatin1(ReportValueColumns[i]);
+        if (i % 2 == 0 && i < 2 * TestCount)
+            text += QStringLiteral(" [%1]").arg(QString::fromUtf8(TestUnits[i / 2 + 1]));
+    }
     text += QLatin1Char('\n');
     for (const ReportRow& row : data.rows) {
         text += row.year ? QString::number(*row.year) : QString();

@@ -22,10 +22,26 @@ void TwoLineHeader::setGroups(const QStringList& groups)
     viewport()->update();
 }
 
+void TwoLineHeader::setUnits(const QStringList& units)
+{
+    m_units = units;
+    updateGeometry();
+    viewport()->update();
+}
+
+int TwoLineHeader::lineCount() const
+{
+    for (const QString& unit : m_units) {
+        if (!unit.isEmpty())
+            return 3;
+    }
+    return 2;
+}
+
 QSize TwoLineHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    size.setHeight(2 * fontMetrics().height() + 8);
+    size.setHeight(lineCount() * fontMetrics().height() + 8);
     return size;
 }
 
@@ -51,11 +67,25 @@ void TwoLineHeader::paintSection(QPainter* painter, const QRect& rect, int logic
             ++last;
         const int left = sectionViewportPosition(first);
         const int right = sectionViewportPosition(last) + sectionSize(last);
-        const int middle = rect.top() + rect.height() / 2;
+        const int middle = rect.top() + rect.height() / lineCount();
         const QRect groupRect(left, rect.top(), right - left, middle - rect.top());
         painter->drawText(groupRect, Qt::AlignCenter, group);
-        painter->drawText(QRect(rect.left(), middle, rect.width(), rect.bottom() - middle), Qt::AlignCenter,
-                          title);
+        const QRect below(rect.left(), middle, rect.width(), rect.bottom() - middle);
+        const QString unit = unitOf(logicalIndex);
+        if (unit.isEmpty()) {
+            painter->drawText(below, Qt::AlignCenter, title);
+        } else {
+            const int split = middle + below.height() / 2;
+            painter->drawText(QRect(rect.left(), middle, rect.width(), split - middle), Qt::AlignCenter,
+                              title);
+            QFont small = font();
+            small.setBold(false);
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            painter->setFont(small);
+            painter->drawText(QRect(rect.left(), split, rect.width(), rect.bottom() - split), Qt::AlignCenter,
+                              unit);
+            painter->setFont(font());
+        }
         painter->setPen(lines);
         painter->drawLine(rect.left(), middle, rect.right(), middle);
         if (logicalIndex != last) { // inside a group only the lower line is divided
@@ -105,12 +135,22 @@ QStringList analysisGridGroups()
     return groups;
 }
 
+QStringList analysisGridUnits()
+{
+    QStringList units{QString()};
+    for (int t = 1; t <= TestCount; ++t)
+        units << QString::fromUtf8(TestUnits[t]) << QString();
+    units << QString();
+    return units;
+}
+
 QList<GridColumn> referenceGridColumns()
 {
     QList<GridColumn> columns;
     for (int t = 1; t <= TestCount; ++t) {
         const QString code = QString::fromLatin1(TestCodes[t]);
-        columns << GridColumn{code + QLatin1Char('T'), code, 5, 0};
+        columns << GridColumn{code + QLatin1Char('T'),
+                              code + QLatin1Char('\n') + QString::fromUtf8(TestUnits[t]), 5, 0};
     }
     return columns;
 }

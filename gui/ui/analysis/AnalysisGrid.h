@@ -11,7 +11,8 @@
 namespace gibomer {
 
 // Two title lines: sections with a group title show it across the group on
-// the upper line and their own title below; the others span both lines.
+// the upper line and their own title below; the others span both lines. With
+// units, a third line shows a section's unit under its title.
 class TwoLineHeader : public QHeaderView
 {
     Q_OBJECT
@@ -20,13 +21,19 @@ public:
     // One entry per section: its group title, or empty.
     void setGroups(const QStringList& groups);
     QString groupOf(int section) const { return section < m_groups.size() ? m_groups[section] : QString(); }
+    // One entry per section: its unit, or empty.
+    void setUnits(const QStringList& units);
+    QString unitOf(int section) const { return section < m_units.size() ? m_units[section] : QString(); }
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    int lineCount() const;
+
     QStringList m_groups;
+    QStringList m_units;
 };
 
 // Text in white on dark cell colours, black on light ones.
@@ -43,7 +50,9 @@ protected:
 // LETO_MERITVE, then "vr." and "T" of each test, then XT.
 QList<GridColumn> analysisGridColumns();
 QStringList analysisGridGroups();
-// The eleven averaged reference values.
+// The raw value columns' units ("mm", "0,1 kg", ...); empty for the others.
+QStringList analysisGridUnits();
+// The eleven averaged reference values, titled by test and unit.
 QList<GridColumn> referenceGridColumns();
 
 // The header colours: white on blue.

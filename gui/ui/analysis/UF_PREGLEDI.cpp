@@ -125,6 +125,7 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     // Shown, not browsed: no current row to follow.
     wwDBGrid1->setModel(m_gridModel);
     header->setGroups(analysisGridGroups());
+    header->setUnits(analysisGridUnits());
     header->setSectionResizeMode(QHeaderView::Fixed);
     wwDBGrid1->setMinimumHeight(127);
     layout->addWidget(wwDBGrid1);

@@ -26,7 +26,7 @@ struct CandidateColumn
 // RAZRED stands over its two columns R and OD.
 constexpr CandidateColumn Columns[] = {
     {"", "PRIIMEK", 13},    {"", "IME", 10},    {"", "ROJSTVO", 9},   {"", "SPOL", 6},
-    {"LETO", "MERITVE", 8}, {"RAZRED", "R", 4}, {"RAZRED", "OD.", 3}, {"", "ATV", 4},
+    {"LETO", "MERITVE", 8}, {"RAZRED", "R", 4}, {"RAZRED", "OD.", 3}, {"ATV", "mm", 4},
 };
 constexpr int ColumnCount = int(std::size(Columns));
 const QColor Blue(0, 0, 160);

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -99,9 +100,9 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     lvNorme->setSelectionMode(QAbstractItemView::NoSelection);
     lvNorme->setHeaderLabels({QStringLiteral("Leto"), QStringLiteral("Datoteka"), QStringLiteral("Izvor"),
                               QStringLiteral("Datum")});
-    lvNorme->setColumnWidth(0, 8 * charWidth);
-    lvNorme->setColumnWidth(1, 18 * charWidth);
-    lvNorme->setColumnWidth(2, 26 * charWidth);
+    // Every column whole, the date included, at the window's own width.
+    lvNorme->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lvNorme->header()->setStretchLastSection(true);
     normsLayout->addWidget(lvNorme);
     lNorme = new QLabel(norms);
     lNorme->setObjectName(QStringLiteral("lNorme"));

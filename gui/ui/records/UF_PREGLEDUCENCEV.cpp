@@ -3,6 +3,7 @@
 #include "ui/widgets/WindowFit.h"
 
 #include "core/DataModule.h"
+#include "core/TestTables.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/widgets/ResultTableModel.h"
 
@@ -21,10 +22,14 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace gibomer {
 
 namespace {
+
+// The grid column of the ranked raw value ("v").
+constexpr int ValueColumn = 6;
 
 QListWidget* makeList(const QString& name, QAbstractItemView::SelectionMode mode)
 {
@@ -96,7 +101,7 @@ TF_PREGLEDUCENCEV::TF_PREGLEDUCENCEV(TDM& dm, QWidget* parent) : QDialog(parent)
                                     {QStringLiteral("razred"), QStringLiteral("razred"), 5},
                                     {QStringLiteral("oddelek"), QStringLiteral("oddelek"), 6},
                                     {QStringLiteral("leto_meritve"), QStringLiteral("leto"), 4},
-                                    {QStringLiteral("v"), QStringLiteral("Vrednost"), 7},
+                                    {QStringLiteral("v"), QStringLiteral("Vrednost"), 14},
                                     {QStringLiteral("t"), QStringLiteral("T vred."), 10}},
                                    this);
     m_model->attachTo(m_grid);
@@ -225,8 +230,17 @@ const ResultTable* TF_PREGLEDUCENCEV::shownRanking() const
 void TF_PREGLEDUCENCEV::sbPrikaziClick()
 {
     // A title sort chosen earlier stays.
-    m_model->setTable(runRanking(m_dm, filter()));
+    const RankingFilter chosen = filter();
+    m_model->setTable(runRanking(m_dm, chosen));
     m_shown = true;
+    // The value column names the unit of the ranked test; XT has none.
+    const int test = int(std::find_if(TestCodes.begin() + 1, TestCodes.end(),
+                                      [&](const char* code) { return chosen.test == QLatin1String(code); }) -
+                         TestCodes.begin());
+    m_model->setColumnTitle(ValueColumn,
+                            test <= TestCount
+                                ? QStringLiteral("Vrednost (%1)").arg(QString::fromUtf8(TestUnits[test]))
+                                : QStringLiteral("Vrednost"));
 }
 
 void TF_PREGLEDUCENCEV::sbKopirajClick()

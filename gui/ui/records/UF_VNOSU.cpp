@@ -200,7 +200,7 @@ void TF_VNOSU::buildResultsPart(QVBoxLayout* layout)
     QList<GridColumn> columns;
     for (int test = 1; test <= 11; ++test) {
         const QString code = QString::fromLatin1(TestCodes[test]);
-        columns.append({code, code, 5});
+        columns.append({code, code + QLatin1Char('\n') + QString::fromUtf8(TestUnits[test]), 5});
     }
     wwDBGrid2 = new EditableGrid(this);
     wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
@@ -260,7 +260,7 @@ void TF_VNOSU::reportRefusedCell()
         return;
     const RefusedCell cell = *m_refusedCell;
     m_refusedCell.reset();
-    const QString column = resultsModel->columns().at(cell.index.column()).title;
+    const QString column = resultsModel->columns().at(cell.index.column()).field;
     m_dm.prompter().message(PupilEntry::badResultText(column, cell.text.trimmed()));
     if (m_dm.A_VNOSV().isEditing() && cell.index.row() == m_dm.A_VNOSV().currentRow())
         wwDBGrid2->editWithText(cell.index, cell.text);

@@ -15,6 +15,14 @@ GridModel::GridModel(QList<GridColumn> columns, QObject* parent)
 {
 }
 
+void GridModel::setColumnTitle(int column, const QString& title)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].title == title)
+        return;
+    m_columns[column].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int GridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_columns.size();

@@ -33,6 +33,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const QList<GridColumn>& columns() const { return m_columns; }
+    // A new title for one column (a unit that follows the chosen test).
+    void setColumnTitle(int column, const QString& title);
 
     // A background colour for a cell, or nothing for the grid's own colour.
     std::function<std::optional<QColor>(int row, const QString& field)> cellColour;
