@@ -42,7 +42,7 @@ public:
     quint8 encrypt(quint8 plain)
     {
         const quint16 t = quint16(m_keys[2] | 2);
-        const quint8 cipher = plain ^ quint8((t * (t ^ 1)) >> 8);
+        const quint8 cipher = plain ^ quint8((quint32(t) * quint32(t ^ 1)) >> 8);
         update(plain);
         return cipher;
     }
