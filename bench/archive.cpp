@@ -5,23 +5,23 @@
 // the whole command, its rate and its peak memory.
 #include "core/TestTables.h"
 #include "exchange/Windows1250.h"
+#include "support/TestData.h"
 #include "support/TestFolder.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <zip.h>
 
 using namespace gibomer;
+using namespace gibomer::test;
 
 namespace {
 
@@ -68,43 +68,26 @@ QByteArray yearFile(int firstSchool, int schools, int perSchool, int year, std::
     return out;
 }
 
-bool addMember(zip_t* archive, const QString& name, const QByteArray& content)
-{
-    void* copy = std::malloc(std::max<qsizetype>(content.size(), 1));
-    std::memcpy(copy, content.constData(), content.size());
-    zip_source_t* source = zip_source_buffer(archive, copy, content.size(), 1);
-    if (!source)
-        return false;
-    const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        return false;
-    }
-    return zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, Password.constData()) == 0;
-}
-
 // Writes the archive: the school file and one member per year. Returns the record count.
 int writeArchive(const QString& path, int firstYear, int years, int schools, int perSchool)
 {
     std::mt19937 random(42);
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return -1;
-    bool ok =
-        addMember(archive, QStringLiteral("sola.txt"),
-                  toWindows1250(QStringLiteral("1000\r\nOŠ Merilna\r\nŠolska 1\r\n1000\r\nLjubljana\r\n")));
+    QList<ArchiveMember> members{
+        {QStringLiteral("sola.txt"),
+         toWindows1250(QStringLiteral("1000\r\nOŠ Merilna\r\nŠolska 1\r\n1000\r\nLjubljana\r\n"))}};
     int records = 0;
-    for (int y = 0; y < years && ok; ++y) {
+    for (int y = 0; y < years; ++y) {
         const int year = firstYear + y;
         const QByteArray content = yearFile(1000, schools, perSchool, year, random);
         records += int(content.count('\n'));
-        ok = addMember(archive, QStringLiteral("S1000%1").arg(year % 100, 2, 10, QLatin1Char('0')), content);
+        members.append({QStringLiteral("S1000%1").arg(year % 100, 2, 10, QLatin1Char('0')), content});
     }
-    if (!ok || zip_close(archive) != 0) {
-        zip_discard(archive);
+    // AES-256 members, as the archives schools receive
+    const QString made = makeArchive(ArchiveTool::SevenZip, QFileInfo(path).absolutePath(), members,
+                                     QString::fromLatin1(Password));
+    QFile::remove(path);
+    if (made.isEmpty() || !QFile::rename(made, path))
         return -1;
-    }
     return records;
 }
 
