@@ -1,7 +1,10 @@
-// Help access: one routine opens a topic's page in the help window, which
-// has no parent window and so stays open when its opener closes.
+// Help access: one routine opens a topic's page in the help window. The help
+// window belongs to no window: it opens beside the window that asked for it,
+// stays usable while a modal dialog is open and stays open when its opener
+// closes.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QTextBrowser;
@@ -16,5 +19,11 @@ void ShowHelpTopic(const QString& topic);
 
 // The help window, created on first use; for tests.
 QTextBrowser* helpWindow();
+
+// Where the help window's frame goes beside an opener's frame: right of it,
+// else left of it, in the room the screen's free area leaves; where neither
+// side leaves `minimumWidth`, at the screen's edge with more room, covering
+// as little of the opener as it can. Never outside the free area.
+QRect helpFrameBeside(const QRect& opener, const QRect& screen, const QSize& wanted, int minimumWidth);
 
 } // namespace gibomer
