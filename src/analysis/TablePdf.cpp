@@ -14,14 +14,17 @@ namespace gibomer {
 
 namespace {
 
-// A heading over narrow columns: a unit in parentheses goes to a line of its
-// own, other words each to theirs; a word is never split.
+// A heading over narrow columns: a unit in parentheses or brackets goes
+// whole to a line of its own, other words each to theirs; a word is never split.
 QString headingHtml(const QString& text)
 {
-    QString html = text.toHtmlEscaped();
-    if (html.contains(QLatin1String(" (")))
-        return html.replace(QStringLiteral(" ("), QStringLiteral("<br>("));
-    return html.replace(QLatin1Char(' '), QStringLiteral("<br>"));
+    for (const QLatin1String opening : {QLatin1String(" ("), QLatin1String(" [")}) {
+        const qsizetype unit = text.indexOf(opening);
+        if (unit >= 0)
+            return text.left(unit).toHtmlEscaped() + QStringLiteral("<br>") +
+                   text.mid(unit + 1).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    }
+    return text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("<br>"));
 }
 
 QString tableHtml(const TableSheet& sheet)
@@ -54,7 +57,10 @@ QString tableHtml(const TableSheet& sheet)
             html += QStringLiteral("<td>&nbsp;</td>");
         html += QStringLiteral("</tr>");
     }
-    return html + QStringLiteral("</table>");
+    html += QStringLiteral("</table>");
+    for (const QString& note : sheet.notes)
+        html += QStringLiteral("<p>%1</p>").arg(note.toHtmlEscaped());
+    return html;
 }
 
 } // namespace

@@ -34,6 +34,16 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// A spreadsheet opening the file would run "=HYPERLINK(...)" in a pupil's
+// name as a formula; the apostrophe keeps it text.
+QString inertText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
 QString csvLine(const QStringList& fields)
 {
     QStringList out;
@@ -111,6 +121,10 @@ void fillSheet(lxw_workbook* book, const TableSheet& sheet)
         }
         ++row;
     }
+    if (!sheet.notes.isEmpty())
+        ++row;
+    for (const QString& note : sheet.notes)
+        check(worksheet_write_string(ws, row++, 0, note.toUtf8().constData(), nullptr), sheet.name);
     worksheet_freeze_panes(ws, lxw_row_t((sheet.title.isEmpty() ? 0 : 1) + sheet.header.size()), 0);
 }
 
@@ -139,9 +153,11 @@ void writeTableCsv(const QString& path, const std::vector<TableSheet>& sheets)
         for (const auto& cells : sheet.rows) {
             QStringList fields;
             for (const TableCell& cell : cells)
-                fields << tableCellText(cell);
+                fields << (isNumber(cell.value) ? tableCellText(cell) : inertText(tableCellText(cell)));
             text += csvLine(fields);
         }
+        for (const QString& note : sheet.notes)
+            text += csvLine({inertText(note)});
     }
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();

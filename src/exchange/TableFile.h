@@ -25,12 +25,15 @@ struct TableSheet
     QString title;                            // a line above the table; none when empty
     std::vector<QStringList> header;          // one or more heading rows
     std::vector<std::vector<TableCell>> rows; // the body
+    QStringList notes;                        // lines under the table: what its numbers rest on
 };
 
 // A cell's text as the CSV and the screen show it ("12,5").
 QString tableCellText(const TableCell& cell);
 
-// Sheets one after the other, separated by an empty line. Throws IoError.
+// Sheets one after the other, separated by an empty line. A text that a
+// spreadsheet would take for a formula (=, +, -, @ first) is written with an
+// apostrophe before it. Throws IoError.
 void writeTableCsv(const QString& path, const std::vector<TableSheet>& sheets);
 // One worksheet per sheet. Throws WorkbookError.
 void writeTableXlsx(const QString& path, const std::vector<TableSheet>& sheets);

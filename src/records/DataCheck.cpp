@@ -266,6 +266,43 @@ QString findingLine(const DataFinding& f)
     return where;
 }
 
+QString findingTestText(const DataFinding& f)
+{
+    if (f.test <= 0)
+        return {};
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(TestCodes[f.test]),
+                                         QString::fromUtf8(TestUnits[f.test]));
+}
+
+QString findingDetailText(const DataFinding& f)
+{
+    if (f.range)
+        return (f.kind == FindingKind::Impossible ? QStringLiteral("mogoče: ")
+                                                  : QStringLiteral("običajno: ")) +
+               rangeText(*f.range);
+    return findingLine(f).section(QStringLiteral(": "), 1);
+}
+
+TableSheet dataCheckSheet(const DataCheckResult& result)
+{
+    TableSheet sheet;
+    sheet.name = QStringLiteral("Preverjanje");
+    sheet.title = QStringLiteral("Preverjanje podatkov: najdenih zadev %1").arg(result.findings.size());
+    sheet.header.push_back({QStringLiteral("Zadeva"), QStringLiteral("Učenec"), QStringLiteral("Oddelek"),
+                            QStringLiteral("Leto"), QStringLiteral("Test"), QStringLiteral("Vrednost"),
+                            QStringLiteral("Razpon / opis"), QStringLiteral("Št. učenca")});
+    const auto text = [](const QString& t) { return t.isEmpty() ? TableCell{} : TableCell{t}; };
+    for (const DataFinding& f : result.findings) {
+        sheet.rows.push_back({text(findingKindText(f.kind)), text(f.pupil), text(f.className),
+                              f.year > 0 ? TableCell{f.year, 0} : TableCell{}, text(findingTestText(f)),
+                              f.value ? TableCell{*f.value, -1} : TableCell{}, text(findingDetailText(f)),
+                              f.pupilId > 0 ? TableCell{f.pupilId, 0} : TableCell{}});
+    }
+    if (!result.rulesProblem.isEmpty())
+        sheet.notes << result.rulesProblem + QStringLiteral(" Vrednosti niso preverjene.");
+    return sheet;
+}
+
 void correctResultValue(TDM& dm, int resultsId, int test, std::optional<double> value)
 {
     QSqlQuery row = execSql(dm.db(),

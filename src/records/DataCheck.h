@@ -4,6 +4,7 @@
 // correction of one value in place.
 #pragma once
 
+#include "exchange/TableFile.h"
 #include "scoring/ResultRanges.h"
 
 #include <QList>
@@ -56,6 +57,15 @@ DataCheckResult checkData(TDM& dm, std::optional<int> fromYear = std::nullopt,
 QString findingLine(const DataFinding& finding);
 // "ni mogoča", "nenavadna", ... : the kind as the window's column shows it.
 QString findingKindText(FindingKind kind);
+
+// The test column of the list: "ATT (0,1 kg)"; empty for a pupil finding.
+QString findingTestText(const DataFinding& finding);
+// The last column: the range ("mogoče: 100–2500") or what was found.
+QString findingDetailText(const DataFinding& finding);
+
+// The findings as the window lists them, for a spreadsheet; the rules'
+// problem, if any, under the table.
+TableSheet dataCheckSheet(const DataCheckResult& result);
 
 // Writes a corrected raw value (nullopt empties it) into the results row and
 // scores the row again at once by the hand-entry rule, in one transaction. An

@@ -196,4 +196,61 @@ QString copyRanking(Prompter& prompter, const ResultTable* shown)
     return rankingClipboardText(*shown);
 }
 
+namespace {
+
+// "razredi 5, 6", "vsi oddelki": a filter list in words.
+QString itemsText(const QStringList& items, const QString& one, const QString& all)
+{
+    if (items.isEmpty() || std::any_of(items.begin(), items.end(), isAll))
+        return all;
+    return one + QLatin1Char(' ') + items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TableSheet rankingSheet(const ResultTable& shown, const RankingFilter& filter)
+{
+    const QString test = filter.test.toUpper();
+    const auto code = std::find_if(TestCodes.begin() + 1, TestCodes.end(),
+                                   [&](const char* c) { return test == QLatin1String(c); });
+    const QString unit =
+        code != TestCodes.end() ? QString::fromUtf8(TestUnits[code - TestCodes.begin()]) : QString();
+
+    TableSheet sheet;
+    sheet.name = QStringLiteral("Najboljši");
+    QStringList filters{itemsText(filter.grades, QStringLiteral("razredi"), QStringLiteral("vsi razredi")),
+                        itemsText(filter.classes, QStringLiteral("oddelki"), QStringLiteral("vsi oddelki"))};
+    if (filter.sexIndex == 1)
+        filters << QStringLiteral("dečki");
+    else if (filter.sexIndex == 2)
+        filters << QStringLiteral("deklice");
+    if (filter.yearTicked)
+        filters << QStringLiteral("leto %1").arg(filter.year);
+    sheet.title =
+        QStringLiteral("Najboljši rezultati: %1 %2 (%3)")
+            .arg(test,
+                 filter.topIndex == 1 ? QStringLiteral("po T-vrednosti") : QStringLiteral("po vrednosti"),
+                 filters.join(QStringLiteral(", ")));
+    sheet.header.push_back(
+        {QStringLiteral("Priimek"), QStringLiteral("Ime"), QStringLiteral("Spol"), QStringLiteral("Razred"),
+         QStringLiteral("Oddelek"), QStringLiteral("Leto"),
+         unit.isEmpty() ? QStringLiteral("Vrednost") : QStringLiteral("Vrednost (%1)").arg(unit),
+         QStringLiteral("T")});
+    const auto text = [](const QVariant& v) { return v.isNull() ? TableCell{} : TableCell{v.toString()}; };
+    const auto number = [](const QVariant& v, int decimals) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return v.isNull() || !ok ? TableCell{} : TableCell{d, decimals};
+    };
+    for (int r = 0; r < shown.rowCount(); ++r) {
+        const auto field = [&](const char* name) { return shown.value(r, QString::fromLatin1(name)); };
+        const QVariant sex = field("spol");
+        sheet.rows.push_back(
+            {text(field("priimek")), text(field("ime")), sex.isNull() ? TableCell{} : TableCell{sexText(sex)},
+             number(field("razred"), 0), text(field("oddelek")), number(field("leto_meritve"), 0),
+             number(field("v"), -1), number(field("t"), 1)});
+    }
+    return sheet;
+}
+
 } // namespace gibomer

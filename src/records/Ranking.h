@@ -4,6 +4,7 @@
 
 #include "core/ResultTable.h"
 #include "core/Sql.h"
+#include "exchange/TableFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,5 +68,9 @@ QString rankingClipboardText(const ResultTable& ranking);
 // The text for the clipboard from the ranking as shown; before the first
 // ranking was shown (null), tells the user to show it first and aborts.
 QString copyRanking(Prompter& prompter, const ResultTable* shown);
+
+// The ranking as shown (rows in the grid's order) for a spreadsheet: the
+// title names the test, the order and the filters; the value column its unit.
+TableSheet rankingSheet(const ResultTable& shown, const RankingFilter& filter);
 
 } // namespace gibomer

@@ -1,7 +1,9 @@
 // The analysis windows over the small school: the selection window's
 // defaults and handlers, the view's grid colours, axes and reference strip,
 // the chart settings, and the view rendered for every kind.
+#include "core/Formats.h"
 #include "core/Sql.h"
+#include "exchange/Workbook.h"
 #include "support/TestData.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI.h"
@@ -374,4 +376,49 @@ TEST(AnalysisViewPictures, EveryKindAndYearCountReadsAtBothSizes)
             }
         }
     }
+}
+
+TEST_F(AnalysisWindows, ShraniTabeloWritesTheTableAsShownWithWhatItRestsOn)
+{
+    exec(QStringLiteral("UPDATE T_VREDNOST SET ATVT=0")); // no norm scored any height
+    view->show();
+    const AnalysisResult& analysis = view->analysis();
+    const int rows = analysis.A_PVRE.rowCount();
+    ASSERT_GT(rows, 0);
+    ASSERT_GT(analysis.zeroScores, 0);
+
+    const QString path = folder.path() + QStringLiteral("/pregled");
+    prompter.expectSaveFile(path);
+    prompter.expectMessage(
+        QStringLiteral("Tabela je shranjena v %1.xlsx.").arg(QDir::toNativeSeparators(path)));
+    view->sbShrani->click();
+    const std::vector<WorkbookSheet> sheets = readWorkbook(path + QStringLiteral(".xlsx"));
+    ASSERT_EQ(sheets.size(), analysis.chart.showReferences ? 2u : 1u);
+    const WorkbookSheet& table = sheets[0];
+    EXPECT_EQ(table.cell(1, 1), analysis.title);
+    EXPECT_EQ(table.cell(2, 1), QStringLiteral("LETO_MERITVE"));
+    EXPECT_EQ(table.cell(2, 4), QStringLiteral("ATT [0,1 kg]"));
+    // Every cell as the grid shows it: numbers kept whole, shown with the grid's decimals.
+    const QAbstractItemModel* grid = view->wwDBGrid1->model();
+    ASSERT_EQ(grid->columnCount(), 24);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 24; ++c) {
+            const QString shown = grid->index(r, c).data().toString();
+            QString saved = table.cell(r + 3, c + 1);
+            bool number = false;
+            const double value = QString(saved).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+            if (number)
+                saved = formatFixed(value, shown.contains(QLatin1Char(',')) ? 1 : 0);
+            EXPECT_EQ(saved, shown) << "row " << r << ", column " << c;
+        }
+    }
+    EXPECT_EQ(
+        table.cell(rows + 4, 1),
+        QStringLiteral("Rezultatov brez norme (T = 0, v tabeli \u2014), ki jih povprečja ne upoštevajo: %1.")
+            .arg(analysis.zeroScores));
+    if (analysis.chart.showReferences) {
+        EXPECT_TRUE(sheets[1].cell(1, 1).startsWith(QStringLiteral("Referenčne vrednosti")));
+        EXPECT_EQ(sheets[1].cell(2, 1), QStringLiteral("ATV [mm]"));
+    }
+    EXPECT_TRUE(prompter.done());
 }

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -146,5 +148,30 @@ TEST_F(DataCheck, TheWindowListsAndCorrectsInPlace)
     window.lvNajdeno->item(0, TF_PREVERJANJE::ValueColumn)->setText(QStringLiteral("9,8 s"));
     QCoreApplication::processEvents();
     EXPECT_EQ(window.lvNajdeno->item(0, TF_PREVERJANJE::ValueColumn)->text(), QStringLiteral("98"));
+    EXPECT_TRUE(prompter.done());
+}
+
+TEST_F(DataCheck, TheListSavesAsTheWindowShowsIt)
+{
+    TF_PREVERJANJE window(*dm);
+    window.show();
+    const int rows = window.lvNajdeno->rowCount();
+    ASSERT_GT(rows, 0);
+
+    const QString path = folder.path() + QStringLiteral("/preverjanje.csv");
+    prompter.expectSaveFile(path);
+    prompter.expectMessage(QStringLiteral("Seznam je shranjen v %1.").arg(QDir::toNativeSeparators(path)));
+    window.sbShrani->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), rows + 2); // title, heading, one line per finding
+    EXPECT_EQ(lines[0], QStringLiteral("Preverjanje podatkov: najdenih zadev %1").arg(rows));
+    for (int row = 0; row < rows; ++row) {
+        const QStringList fields = lines[row + 2].split(QLatin1Char(';'));
+        ASSERT_EQ(fields.size(), 8) << lines[row + 2].toStdString();
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(fields[column], window.lvNajdeno->item(row, column)->text()) << row << "," << column;
+    }
     EXPECT_TRUE(prompter.done());
 }

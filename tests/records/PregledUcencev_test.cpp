@@ -3,6 +3,7 @@
 #include "ui/records/UF_PREGLEDUCENCEV.h"
 
 #include "core/Errors.h"
+#include "exchange/Workbook.h"
 #include "support/TestData.h"
 #include "ui/widgets/ResultTableModel.h"
 
@@ -12,6 +13,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSpinBox>
@@ -171,4 +174,54 @@ TEST_F(RankingWindow, KopirajPutsTheTextOnTheClipboard)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("X\tAna\t"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("X\tEva\t"))) << lines[5].toStdString();
     EXPECT_EQ(window->wwDBGrid1()->currentIndex().row(), 0);
+}
+
+TEST_F(RankingWindow, ShraniWritesTheListAsShownWithItsFilters)
+{
+    prompter.expectMessage(QStringLiteral("Seznam še ni prikazan. Najprej kliknite »Prikaži«."));
+    EXPECT_THROW(window->sbShraniClick(), SilentAbort);
+
+    // A name a spreadsheet would run as a formula.
+    exec(QStringLiteral("UPDATE T_UCENEC SET PRIIMEK='=1+1' WHERE PRIIMEK='Eva'"));
+    window->lbTest()->setCurrentRow(9); // T60
+    window->rgSpolG()->button(2)->setChecked(true);
+    window->rgTOp()->button(1)->setChecked(true);
+    window->sbPrikaziClick();
+    Q_EMIT window->wwDBGrid1()->horizontalHeader()->sectionClicked(0); // priimek ascending
+    ASSERT_EQ(shown(), (QStringList{"=1+1", "Ana", "Bea", "Cita"}));
+
+    const QString workbook = folder.path() + QStringLiteral("/najboljsi");
+    prompter.expectSaveFile(workbook);
+    prompter.expectMessage(
+        QStringLiteral("Tabela je shranjena v %1.xlsx.").arg(QDir::toNativeSeparators(workbook)));
+    window->sbShraniClick();
+    const std::vector<WorkbookSheet> sheets = readWorkbook(workbook + QStringLiteral(".xlsx"));
+    ASSERT_EQ(sheets.size(), 1u);
+    const WorkbookSheet& sheet = sheets[0];
+    EXPECT_EQ(sheet.cell(1, 1),
+              QStringLiteral("Najboljši rezultati: T60 po T-vrednosti (vsi razredi, vsi oddelki, deklice)"));
+    EXPECT_EQ(sheet.cell(2, 7), QStringLiteral("Vrednost (0,1 s)"));
+    // The rows in the grid's order, as the grid shows them.
+    EXPECT_EQ(sheet.lastRow(), 6);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(sheet.cell(row + 3, 1), window->gridModel()->displayText(row, 0));
+        EXPECT_EQ(sheet.cell(row + 3, 3), QStringLiteral("Ž"));
+        EXPECT_EQ(sheet.cell(row + 3, 8).toDouble(), window->gridModel()->table().value(row, 7).toDouble());
+    }
+    EXPECT_EQ(sheet.cell(3, 2), QStringLiteral("X"));
+    EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("=1+1")); // a text cell in the workbook
+
+    const QString csv = folder.path() + QStringLiteral("/najboljsi.csv");
+    prompter.expectSaveFile(csv);
+    prompter.allowMessages(QStringLiteral("Tabela je shranjena"));
+    window->sbShraniClick();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[2], QStringLiteral("'=1+1;X;Ž;6;B;2003;8,8;62,0"));
+
+    prompter.expectSaveFile(QString()); // cancelled: nothing written, nothing said
+    window->sbShraniClick();
+    EXPECT_TRUE(prompter.done());
 }

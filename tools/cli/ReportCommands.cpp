@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "analysis/AnalysisBuilder.h"
+#include "analysis/AnalysisTable.h"
 #include "analysis/PercentBetter.h"
 #include "analysis/Report.h"
 #include "analysis/ReportOutput.h"
@@ -91,35 +92,12 @@ void print(ReportOutput& output, const ChartedReport& report)
     output.add(report.data, report.mainChart, report.xtChart);
 }
 
-// The analysis table: the year and the 23 values of each row, as the grid
-// and the report show them.
-void writeCsv(TDM& dm, const ResultTable& rows, const QString& path)
+// The analysis table: the year and the 23 values of each row, as the view
+// saves it, without its title and notes.
+void writeCsv(const ResultTable& rows, const QString& path)
 {
-    const ReportData data = reportDataFrom(dm, rows, false);
-    // A raw value's column names its unit: "ATT [0,1 kg]".
-    QString text = QStringLiteral("LETO_MERITVE");
-    for (int i = 0; i < ReportValueCount; ++i) {
-        text += QLatin1Char(';') + QString::fromLatin1(ReportValueColumns[i]);
-        if (i % 2 == 0 && i < 2 * TestCount)
-            text += QStringLiteral(" [%1]").arg(QString::fromUtf8(TestUnits[i / 2 + 1]));
-    }
-    text += QLatin1Char('\n');
-    for (const ReportRow& row : data.rows) {
-        text += row.year ? QString::number(*row.year) : QString();
-        for (int i = 0; i < ReportValueCount; ++i) {
-            const bool score = i % 2 == 1 || i == ReportValueCount - 1;
-            text += QLatin1Char(';');
-            if (row.values[i])
-                text += formatFixed(*row.values[i], score ? 1 : 0);
-        }
-        text += QLatin1Char('\n');
-    }
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw IoError(
-            QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(native(path), file.errorString()));
-    printOut(QStringLiteral("Zapisana tabela %1: vrstic %2").arg(native(path)).arg(data.rows.size()));
+    writeTableCsv(path, {analysisValuesSheet(rows)});
+    printOut(QStringLiteral("Zapisana tabela %1: vrstic %2").arg(native(path)).arg(rows.rowCount()));
 }
 
 QString pupilText(const ResultTable& pupils, int row)
@@ -285,7 +263,7 @@ int report(const QStringList& argList)
         printOut(QStringLiteral("Zapisano poročilo %1").arg(native(output.pdfFile())));
     }
     if (!csv.isEmpty())
-        writeCsv(*dm, analysis.A_PVRE, csv);
+        writeCsv(analysis.A_PVRE, csv);
     return ExitOk;
 }
 

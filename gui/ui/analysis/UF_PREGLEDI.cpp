@@ -2,9 +2,12 @@
 
 #include "ui/widgets/WindowFit.h"
 
+#include "analysis/AnalysisTable.h"
 #include "analysis/PercentBetter.h"
+#include "analysis/TableSaving.h"
 #include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
 #include "ui/analysis/UF_UREDIGRAF.h"
@@ -12,6 +15,7 @@
 #include "ui/core/Help.h"
 #include "ui/widgets/ResultTableModel.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,10 +82,11 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     strip->setContentsMargins(6, 4, 6, 4);
     fcImageBtn3 = stripButton(panel1, QStringLiteral("fcImageBtn3"), QStringLiteral("Izberi vrsto pregleda"));
     sbNAtisni = stripButton(panel1, QStringLiteral("sbNAtisni"), QStringLiteral("Natisni pregled"));
+    sbShrani = stripButton(panel1, QStringLiteral("sbShrani"), QStringLiteral("Shrani tabelo ..."));
     fcImageBtn2 = stripButton(panel1, QStringLiteral("fcImageBtn2"), QStringLiteral("Uredi graf"));
     sbOdpri = stripButton(panel1, QStringLiteral("sbOdpri"), QStringLiteral("Pomoč"));
     sbZapri = stripButton(panel1, QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
-    for (QPushButton* b : {fcImageBtn3, sbNAtisni, fcImageBtn2})
+    for (QPushButton* b : {fcImageBtn3, sbNAtisni, sbShrani, fcImageBtn2})
         strip->addWidget(b);
     strip->addSpacing(16);
     lNorme = new QLabel(panel1);
@@ -176,6 +181,7 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     };
     connect(fcImageBtn3, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::fcImageBtn3Click));
     connect(sbNAtisni, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbBrisiClick));
+    connect(sbShrani, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbShraniClick));
     connect(fcImageBtn2, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::fcImageBtn2Click));
     connect(sbOdpri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbOdpriClick));
     connect(sbZapri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbZapriClick));
@@ -302,6 +308,19 @@ void TF_PREGLEDI::sbBrisiClick()
 {
     if (m_printHandler)
         m_printHandler();
+}
+
+void TF_PREGLEDI::sbShraniClick()
+{
+    if (m_analysis.A_PVRE.rowCount() == 0)
+        abortWithMessage(m_dm.prompter(),
+                         QStringLiteral("Pregled je prazen, zato ni tabele za shranjevanje."));
+    const QString path =
+        saveTables(m_dm.prompter(), m_analysis.title.isEmpty() ? windowTitle() : m_analysis.title,
+                   analysisTableSheets(m_analysis));
+    if (!path.isEmpty())
+        m_dm.prompter().message(
+            QStringLiteral("Tabela je shranjena v %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TF_PREGLEDI::fcImageBtn2Click()

@@ -40,6 +40,7 @@ public:
 
     void fcImageBtn3Click(); // "Izberi vrsto pregleda"
     void sbBrisiClick();     // "Natisni pregled"
+    void sbShraniClick();    // "Shrani tabelo ..."
     void fcImageBtn2Click(); // "Uredi graf"
     void sbOdpriClick();     // "Pomoč"
     void sbZapriClick();     // "Zapri"
@@ -51,6 +52,7 @@ public:
 
     QPushButton* fcImageBtn3 = nullptr;
     QPushButton* sbNAtisni = nullptr;
+    QPushButton* sbShrani = nullptr;
     QPushButton* fcImageBtn2 = nullptr;
     QPushButton* sbOdpri = nullptr;
     QPushButton* sbZapri = nullptr;

@@ -3,18 +3,15 @@
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
 #include "analysis/ScoreBands.h"
-#include "analysis/TablePdf.h"
+#include "analysis/TableSaving.h"
 #include "charts/ClassScoresChart.h"
 #include "core/DataModule.h"
-#include "core/ProgramFolder.h"
 #include "core/Prompter.h"
-#include "exchange/TableFile.h"
 #include "ui/core/Help.h"
 
 #include <QCursor>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -270,25 +267,11 @@ void TF_PREGLEDODDELKA::sbShraniClick()
         m_prompter.message(QStringLiteral("Tabela je prazna. Najprej kliknite »Prikaži«."));
         return;
     }
-    const QString name = classOverviewTitle(m_overview).replace(QLatin1Char('/'), QLatin1Char('-'));
-    QString path = m_prompter.saveFile(
-        QStringLiteral("Shrani tabelo"),
-        documentsFolder() + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
-        QStringLiteral("Delovni zvezek (*.xlsx);;Besedilo, ločeno s podpičji (*.csv);;PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
     const std::vector<TableSheet> sheets = {classOverviewSheet(m_overview),
                                             completenessSheet(m_completeness)};
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("csv")) {
-        writeTableCsv(path, sheets);
-    } else if (suffix == QLatin1String("pdf")) {
-        writeTablePdf(path, sheets, scoreBandsLegend());
-    } else {
-        if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            path += QStringLiteral(".xlsx");
-        writeTableXlsx(path, sheets);
-    }
+    const QString path = saveTables(m_prompter, classOverviewTitle(m_overview), sheets, scoreBandsLegend());
+    if (path.isEmpty())
+        return;
     m_status->setText(QStringLiteral("Tabela je shranjena v %1.").arg(QDir::toNativeSeparators(path)));
 }
 

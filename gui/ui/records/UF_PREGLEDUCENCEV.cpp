@@ -2,7 +2,9 @@
 
 #include "ui/widgets/WindowFit.h"
 
+#include "analysis/TableSaving.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "core/TestTables.h"
 #include "ui/core/GibomerApplication.h"
 #include "ui/widgets/ResultTableModel.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -178,6 +181,7 @@ QWidget* TF_PREGLEDUCENCEV::buildFilters()
     };
     QPushButton* prikazi = addButton(QStringLiteral("sbPrikazi"), QStringLiteral("Prikaži"));
     QPushButton* kopiraj = addButton(QStringLiteral("sbKopiraj"), QStringLiteral("Kopiraj"));
+    QPushButton* shrani = addButton(QStringLiteral("sbShrani"), QStringLiteral("Shrani ..."));
     QPushButton* zapri = addButton(QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
     buttons->addStretch();
     row->addLayout(buttons);
@@ -185,6 +189,7 @@ QWidget* TF_PREGLEDUCENCEV::buildFilters()
 
     connect(prikazi, &QPushButton::clicked, this, [this] { runReported([&] { sbPrikaziClick(); }); });
     connect(kopiraj, &QPushButton::clicked, this, [this] { runReported([&] { sbKopirajClick(); }); });
+    connect(shrani, &QPushButton::clicked, this, [this] { runReported([&] { sbShraniClick(); }); });
     connect(zapri, &QPushButton::clicked, this, &QDialog::accept);
     return panel;
 }
@@ -233,6 +238,7 @@ void TF_PREGLEDUCENCEV::sbPrikaziClick()
     const RankingFilter chosen = filter();
     m_model->setTable(runRanking(m_dm, chosen));
     m_shown = true;
+    m_shownFilter = chosen;
     // The value column names the unit of the ranked test; XT has none.
     const int test = int(std::find_if(TestCodes.begin() + 1, TestCodes.end(),
                                       [&](const char* code) { return chosen.test == QLatin1String(code); }) -
@@ -249,6 +255,18 @@ void TF_PREGLEDUCENCEV::sbKopirajClick()
     // Copying walks the list from its first row, and leaves the grid there.
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void TF_PREGLEDUCENCEV::sbShraniClick()
+{
+    if (!m_shown)
+        abortWithMessage(m_dm.prompter(),
+                         QStringLiteral("Seznam še ni prikazan. Najprej kliknite »Prikaži«."));
+    const TableSheet sheet = rankingSheet(m_model->table(), m_shownFilter);
+    const QString path = saveTables(m_dm.prompter(), sheet.title, {sheet});
+    if (!path.isEmpty())
+        m_dm.prompter().message(
+            QStringLiteral("Tabela je shranjena v %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TF_PREGLEDUCENCEV::wwDBGrid1TitleButtonClick(const QString& field)

@@ -30,6 +30,7 @@ public:
     void FormShow();
     void sbPrikaziClick();
     void sbKopirajClick();
+    void sbShraniClick();
     void wwDBGrid1TitleButtonClick(const QString& field);
 
     // The filters as the controls hold them.
@@ -65,6 +66,7 @@ private:
     QTableView* m_grid = nullptr;
     ResultTableModel* m_model = nullptr;
     bool m_shown = false;
+    RankingFilter m_shownFilter; // the filters of the list shown
 };
 
 } // namespace gibomer

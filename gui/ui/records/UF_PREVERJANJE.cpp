@@ -1,5 +1,6 @@
 #include "ui/records/UF_PREVERJANJE.h"
 
+#include "analysis/TableSaving.h"
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,9 +55,11 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     connect(cbLeta, &QCheckBox::toggled, seDo, &QSpinBox::setEnabled);
     sbPreveri = new QPushButton(QStringLiteral("Preveri"), this);
     sbPreveri->setObjectName(QStringLiteral("sbPreveri"));
+    sbShrani = new QPushButton(QStringLiteral("Shrani seznam ..."), this);
+    sbShrani->setObjectName(QStringLiteral("sbShrani"));
     sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
-    for (QPushButton* button : {sbPreveri, sbZapri})
+    for (QPushButton* button : {sbPreveri, sbShrani, sbZapri})
         button->setAutoDefault(false);
     auto* top = new QHBoxLayout;
     top->addWidget(cbLeta);
@@ -64,6 +68,7 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     top->addWidget(seDo);
     top->addWidget(sbPreveri);
     top->addStretch(1);
+    top->addWidget(sbShrani);
     top->addWidget(sbZapri);
 
     lvNajdeno = new QTableWidget(0, 7, this);
@@ -109,6 +114,7 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     layout->addWidget(hint);
 
     connect(sbPreveri, &QPushButton::clicked, this, [this] { runReported([&] { sbPreveriClick(); }); });
+    connect(sbShrani, &QPushButton::clicked, this, [this] { runReported([&] { sbShraniClick(); }); });
     connect(sbZapri, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 600);
 }
@@ -129,6 +135,15 @@ void TF_PREVERJANJE::sbPreveriClick()
     fill();
 }
 
+void TF_PREVERJANJE::sbShraniClick()
+{
+    const QString path =
+        saveTables(m_dm.prompter(), QStringLiteral("Preverjanje podatkov"), {dataCheckSheet(m_result)});
+    if (!path.isEmpty())
+        m_dm.prompter().message(
+            QStringLiteral("Seznam je shranjen v %1.").arg(QDir::toNativeSeparators(path)));
+}
+
 void TF_PREVERJANJE::fill()
 {
     m_filling = true;
@@ -137,21 +152,11 @@ void TF_PREVERJANJE::fill()
     lvNajdeno->setRowCount(int(m_result.findings.size()));
     for (int row = 0; row < m_result.findings.size(); ++row) {
         const DataFinding& f = m_result.findings[row];
-        const QString test = f.test > 0 ? QStringLiteral("%1 (%2)").arg(QLatin1String(TestCodes[f.test]),
-                                                                        QString::fromUtf8(TestUnits[f.test]))
-                                        : QString();
-        QString detail;
-        if (f.range)
-            detail = (f.kind == FindingKind::Impossible ? QStringLiteral("mogoče: ")
-                                                        : QStringLiteral("običajno: ")) +
-                     rangeText(*f.range);
-        else
-            detail = findingLine(f).section(QStringLiteral(": "), 1);
         lvNajdeno->setItem(row, 0, readOnly(findingKindText(f.kind)));
         lvNajdeno->setItem(row, 1, readOnly(f.pupil));
         lvNajdeno->setItem(row, 2, readOnly(f.className));
         lvNajdeno->setItem(row, 3, readOnly(f.year > 0 ? QString::number(f.year) : QString()));
-        lvNajdeno->setItem(row, 4, readOnly(test));
+        lvNajdeno->setItem(row, 4, readOnly(findingTestText(f)));
         auto* value = new QTableWidgetItem(f.value ? formatGeneral(*f.value) : QString());
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!f.correctable())
@@ -159,7 +164,7 @@ void TF_PREVERJANJE::fill()
         else
             value->setToolTip(QStringLiteral("Dvojni klik: popravi vrednost"));
         lvNajdeno->setItem(row, ValueColumn, value);
-        lvNajdeno->setItem(row, 6, readOnly(detail));
+        lvNajdeno->setItem(row, 6, readOnly(findingDetailText(f)));
     }
     if (current >= 0 && current < lvNajdeno->rowCount())
         lvNajdeno->selectRow(current);

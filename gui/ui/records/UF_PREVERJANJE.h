@@ -25,6 +25,7 @@ public:
 
     // Runs the check for the chosen years and fills the list.
     void sbPreveriClick();
+    void sbShraniClick();
     // A value typed into the list's value column: corrected and scored at
     // once, then the list is checked again.
     void correctValue(int row, const QString& typed);
@@ -35,6 +36,7 @@ public:
     QSpinBox* seOd = nullptr;
     QSpinBox* seDo = nullptr;
     QPushButton* sbPreveri = nullptr;
+    QPushButton* sbShrani = nullptr;
     QPushButton* sbZapri = nullptr;
     QTableWidget* lvNajdeno = nullptr;
     QLabel* lPovzetek = nullptr;
