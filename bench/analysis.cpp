@@ -1,8 +1,12 @@
-// Times the four kinds of analysis (statements and chart model, without
-// painting) on a generated school of about 30,000 and 300,000 results rows,
-// and on 4,000,000 (a whole country's twenty school years of 200,000).
+// Times the four kinds of analysis (rows and chart model, without painting)
+// on a generated school of about 30,000 and 300,000 results rows, and on
+// 4,000,000 (a whole country's twenty school years of 200,000): the first
+// analysis of a session (which reads the per-group sums), the next ones, one
+// after a results row was changed, and the analysis statements alone.
 #include "analysis/AnalysisBuilder.h"
+#include "analysis/GroupAnalysis.h"
 #include "core/Prompter.h"
+#include "core/Sql.h"
 #include "support/TestData.h"
 
 #include <QCoreApplication>
@@ -57,7 +61,10 @@ void run(int classes, int pupils, int repeats = 5)
     QElapsedTimer fill;
     fill.start();
     const int rows = test::fillGeneratedSchool(*dm, first, years, classes, pupils);
-    std::printf("\n%d results rows (generated in %.0f ms)\n", rows, fill.nsecsElapsed() / 1e6);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadText = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray();
+    std::printf("\n%d results rows (generated in %.0f ms), load average %s\n", rows,
+                fill.nsecsElapsed() / 1e6, loadText.constData());
 
     AnalysisSelection s = defaultSelection(QDate(last, 5, 1));
     s.letoOdU = s.letoOdR = s.letoOdG = s.letoOdC = first;
@@ -84,8 +91,20 @@ void run(int classes, int pupils, int repeats = 5)
     AnalysisSelection school = s;
     school.kind = AnalysisKind::WholeSchool;
 
-    std::printf("  %-28s %8s %8s\n", "", "wall", "cpu");
-    std::printf("  %-28s %5.1f ms %5.1f ms\n", "pupil search (surname)", search.wall, search.cpu);
+    std::printf("  %-34s %9s %9s\n", "", "wall", "cpu");
+    auto print = [](const char* what, const Timing& t, const QString& more = {}) {
+        std::printf("  %-34s %6.1f ms %6.1f ms  %s\n", what, t.wall, t.cpu, qPrintable(more));
+    };
+    print("pupil search (surname)", search);
+    // The first analysis of a session reads the sums of every group.
+    const Timing sums = timeMs(
+        [&] {
+            dm->resultSums().clear();
+            BuildAnalysis(*dm, school);
+        },
+        repeats);
+    print("first analysis (reads the sums)", sums,
+          QStringLiteral("%1 rows summed").arg(dm->resultSums().rowCount()));
     const std::pair<const char*, AnalysisSelection*> kinds[] = {{"pupil", &pupil},
                                                                 {"grade 5, class A", &grade},
                                                                 {"generation (9 years)", &generation},
@@ -100,9 +119,25 @@ void run(int classes, int pupils, int repeats = 5)
                 statement = result.statement;
             },
             repeats);
-        std::printf("  %-28s %5.1f ms %5.1f ms  (%d years)\n", name, t.wall, t.cpu, series);
+        print(name, t, QStringLiteral("(%1 years)").arg(series));
         if (qEnvironmentVariableIsSet("GIBOMER_BENCH_SQL"))
             std::printf("%s\n", qPrintable(statement));
+    }
+    // A teacher corrects one result; the next analysis reads that group again.
+    const Timing afterWrite = timeMs(
+        [&] {
+            execSql(dm->db(), QStringLiteral("UPDATE T_VREDNOST SET SDMT=SDMT+1 WHERE ID_VREDNOST=1"));
+            BuildAnalysis(*dm, school);
+        },
+        repeats);
+    print("whole school after one change", afterWrite);
+    for (const auto& [name, selection] : kinds) {
+        if (selection->kind == AnalysisKind::Pupil)
+            continue;
+        const AnalysisResult conditions = analysisConditions(prompter, *selection);
+        const Timing t = timeMs([&] { rowsFromStatements(*dm, selection->kind, conditions.where); },
+                                rows > 1000000 ? 1 : repeats);
+        print(qPrintable(QStringLiteral("%1, statements").arg(QLatin1String(name))), t);
     }
     // A copy of the database to study the statements with the sqlite3 tool.
     const QString keep = qEnvironmentVariable("GIBOMER_BENCH_KEEP");

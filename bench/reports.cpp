@@ -1,6 +1,8 @@
-// Batch print of the pupil analyses of 500 found pupils into one PDF file,
-// through the batch window, the chart drawing and the report layout; prints
-// pages per second and the file size. Arguments: [pupils] [copy of the PDF].
+// Batch print of the pupil analyses of 500 found pupils, each with results in
+// nine school years, into one PDF file, through the batch window, the
+// analysis, the chart drawing and the report layout; prints pages per second
+// and the file size. Arguments: [pupils] [copy of the PDF].
+#include "analysis/AnalysisBuilder.h"
 #include "analysis/AnalysisChart.h"
 #include "analysis/PercentBetter.h"
 #include "charts/AnalysisCharts.h"
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
 #include <qcustomplot.h>
@@ -43,25 +44,6 @@ private:
     QString m_pdf;
 };
 
-// Nine school years of one pupil, in the columns of the pupil analysis.
-QString pupilAnalysisSql(QRandomGenerator& random)
-{
-    static const char* columns[] = {"ATV", "ATVT", "ATT", "ATTT", "AKG",  "AKGT",  "DPR", "DPRT",
-                                    "SDM", "SDMT", "PON", "PONT", "DT",   "DTT",   "PRE", "PRET",
-                                    "VZG", "VZGT", "T60", "T60T", "T600", "T600T", "XT"};
-    QStringList rows;
-    for (int year = 2012; year <= 2020; ++year) {
-        QStringList values{QStringLiteral("%1 AS LETO_MERITVE").arg(year)};
-        for (int c = 0; c < 23; ++c) {
-            const double value =
-                c % 2 || c == 22 ? 30 + random.bounded(40) + 0.01 : 10 + random.bounded(190) + 0.01;
-            values << QStringLiteral("%1 AS %2").arg(value, 0, 'f', 2).arg(QLatin1String(columns[c]));
-        }
-        rows << QStringLiteral("SELECT ") + values.join(QLatin1Char(','));
-    }
-    return rows.join(QStringLiteral(" UNION ALL "));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,18 +57,20 @@ int main(int argc, char** argv)
     const QString pdf = folder.path() + QStringLiteral("/analize.pdf");
     BenchPrompter prompter(pdf);
     auto dm = folder.openDataModule(prompter);
-    {
-        Transaction transaction(dm->db());
-        for (int i = 0; i < pupilCount; ++i)
-            execSql(dm->db(),
-                    QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC, PRIIMEK, IME) VALUES (:id, :p, :i)"),
-                    {{QStringLiteral(":id"), i + 1},
-                     {QStringLiteral(":p"), QStringLiteral("PRIIMEK%1").arg(i, 4, 10, QLatin1Char('0'))},
-                     {QStringLiteral(":i"), QStringLiteral("IME")}});
-        transaction.commit();
-    }
+    // A school whose pupils of the first grade of 2012 have results in all
+    // nine years: every page carries full charts and a full table.
+    const int classes = std::max(1, (pupilCount + 99) / 100);
+    test::fillGeneratedSchool(*dm, 2012, 9, classes, (pupilCount + classes - 1) / classes);
     const ResultTable pupils = ResultTable::query(
-        dm->db(), QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK FROM T_UCENEC ORDER BY PRIIMEK, IME"));
+        dm->db(),
+        QStringLiteral("SELECT ID_UCENEC, IME, PRIIMEK, ROJSTVO, SPOL FROM T_UCENEC\n"
+                       "WHERE ID_UCENEC IN (SELECT ID_UCENEC FROM T_VREDNOST GROUP BY ID_UCENEC "
+                       "HAVING COUNT(*)=9)\nORDER BY PRIIMEK, IME LIMIT :n"),
+        {{QStringLiteral(":n"), pupilCount}});
+    AnalysisSelection selection = defaultSelection(QDate(2020, 5, 1));
+    selection.kind = AnalysisKind::Pupil;
+    selection.letoOdU = 2012;
+    selection.letoDoU = 2020;
 
     QCustomPlot mainChart;
     QCustomPlot xtChart;
@@ -103,16 +87,14 @@ int main(int argc, char** argv)
     ResultTable pvre;
     printer.analysisRows = [&] { return pvre; };
 
-    QRandomGenerator random(42);
     TF_PREGLEDI_IZTIS window(printer);
     int built = 0;
     window.foundPupils = [&] { return &pupils; };
     window.buildAnalysis = [&](int row) {
-        pvre = ResultTable::query(dm->db(), pupilAnalysisSql(random));
-        const QString title = pupils.value(row, QStringLiteral("IME")).toString() + QLatin1Char(' ') +
-                              pupils.value(row, QStringLiteral("PRIIMEK")).toString() +
-                              QStringLiteral(", 01.01.2006");
-        drawAnalysisCharts(mainChart, xtChart, buildChartModel(pvre, title, false, true), bands);
+        takeChosenPupil(selection, &pupils, row);
+        const AnalysisResult result = BuildAnalysis(*dm, selection);
+        pvre = result.A_PVRE;
+        drawAnalysisCharts(mainChart, xtChart, result.chart, bands);
         ++built;
     };
 

@@ -1,6 +1,8 @@
 // The analysis statements of the four kinds and the build sequence.
 #include "analysis/AnalysisBuilder.h"
 
+#include "analysis/GroupAnalysis.h"
+
 #include "core/DataModule.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
@@ -14,108 +16,10 @@ namespace gibomer {
 
 namespace {
 
-// Every analysis statement requires m.LETO_MERITVE in its condition, so
-// inner joins give the same rows as left joins from the pupil would.
-const char* const ResultJoin = "FROM T_UCENEC u\n"
-                               "JOIN T_VREDNOST v ON u.ID_UCENEC=v.ID_UCENEC\n"
-                               "JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV";
-
 const char* const ReferenceSelect =
     "SELECT AVG(ATV) AS ATVt,AVG(ATT) AS ATTt,AVG(AKG) AS AKGt,AVG(DPR) AS DPRt,AVG(SDM) AS SDMt,"
     "AVG(PON) AS PONt,AVG(DT) AS DtT,AVG(PRE) AS PREt,AVG(VZG) AS VZGt,AVG(T60) AS T60t,AVG(T600) AS T600t\n"
     "FROM T_REFERENCNE";
-
-const char* const MotorScores[] = {"DPRT", "SDMT", "PONT", "DTT", "PRET", "VZGT", "T60T", "T600T"};
-
-QString joined(const QStringList& parts, const char* separator = ",")
-{
-    return parts.join(QString::fromLatin1(separator));
-}
-
-// The pupil's stored values, each plus 0.01; an empty value stays empty.
-QString pupilStatement(const QString& where)
-{
-    QStringList cols{QStringLiteral("m.LETO_MERITVE")};
-    for (int t = 1; t <= TestCount; ++t) {
-        const QString code = QString::fromLatin1(TestCodes[t]);
-        cols << QStringLiteral("v.%1+0.01 AS %1").arg(code) << QStringLiteral("v.%1T+0.01 AS %1T").arg(code);
-    }
-    cols << QStringLiteral("v.XT+0.01 AS XT");
-    return QStringLiteral("SELECT ") + joined(cols) + QLatin1Char('\n') + QLatin1String(ResultJoin) +
-           QStringLiteral("\nWHERE ") + where + QStringLiteral("\nORDER BY m.LETO_MERITVE");
-}
-
-QString positive(const QString& expr)
-{
-    return QStringLiteral("CASE WHEN %1>0 THEN 1 ELSE 0 END").arg(expr);
-}
-
-// The average of a T-score column without its zeros (a 0 means "no norm" and
-// is not a result); 0 when every score is 0, empty when there is none.
-QString scoreAverage(const QString& column)
-{
-    return QStringLiteral("COALESCE(AVG(NULLIF(%1,0)),CASE WHEN COUNT(%1)>0 THEN 0 END)").arg(column);
-}
-
-// Plain yearly averages, T-scores without their zeros. XT: the sum of the eight motor averages (a missing
-// T60 or T600 average counting 0) over the number of them above 0; a
-// missing one of the first six leaves XT empty, a zero divisor too.
-QString averagesStatement(const QString& where)
-{
-    QStringList cols{QStringLiteral("m.LETO_MERITVE")};
-    for (int t = 1; t <= TestCount; ++t) {
-        const QString code = QString::fromLatin1(TestCodes[t]);
-        cols << QStringLiteral("AVG(v.%1) AS %1").arg(code)
-             << QStringLiteral("%1 AS %2T").arg(scoreAverage(QStringLiteral("v.%1T").arg(code)), code);
-    }
-    QStringList sum, count;
-    for (const char* m : MotorScores) {
-        const QString avg = scoreAverage(QStringLiteral("v.%1").arg(QLatin1String(m)));
-        const bool mayBeMissing =
-            QLatin1String(m) == QLatin1String("T60T") || QLatin1String(m) == QLatin1String("T600T");
-        sum << (mayBeMissing ? QStringLiteral("COALESCE(%1,0)").arg(avg) : avg);
-        count << positive(avg);
-    }
-    cols << QStringLiteral("(%1)/NULLIF(%2,0) AS XT")
-                .arg(sum.join(QLatin1Char('+')), count.join(QLatin1Char('+')));
-    return QStringLiteral("SELECT ") + joined(cols) + QLatin1Char('\n') + QLatin1String(ResultJoin) +
-           QStringLiteral("\nWHERE ") + where +
-           QStringLiteral("\nGROUP BY m.LETO_MERITVE\nORDER BY m.LETO_MERITVE");
-}
-
-// Whole school: one sub-group per class-year group and sex. Per year: raw
-// values are the plain average of the sub-group averages; T-scores the
-// average of the sub-group averages weighted by sub-group size, counting in
-// the divisor only sub-groups above 0; XT the sum of the sub-groups' motor
-// scores over the number of sub-groups whose score is above 0.
-QString wholeSchoolStatement(const QString& where)
-{
-    QStringList inner{QStringLiteral("COUNT(*) AS ST2"),
-                      QStringLiteral("MAX(m.LETO_MERITVE) AS LETO_MERITVE2")};
-    QStringList outer{QStringLiteral("tab.LETO_MERITVE2 AS LETO_MERITVE")};
-    for (int t = 1; t <= TestCount; ++t) {
-        const QString code = QString::fromLatin1(TestCodes[t]);
-        const QString raw2 = code + QLatin1Char('2');
-        inner << QStringLiteral("AVG(v.%1) AS %2").arg(code, raw2)
-              << QStringLiteral("%1 AS %2T2").arg(scoreAverage(QStringLiteral("v.%1T").arg(code)), code);
-        outer << QStringLiteral("AVG(%1) AS %2").arg(raw2, code)
-              << QStringLiteral("SUM(%1T2*ST2)/NULLIF(SUM(CASE WHEN %1T2>0 THEN ST2 ELSE 0 END),0) AS %1T")
-                     .arg(code);
-    }
-    QStringList sum, count;
-    for (const char* m : MotorScores) {
-        const QString avg = scoreAverage(QStringLiteral("v.%1").arg(QLatin1String(m)));
-        sum << QStringLiteral("COALESCE(%1,0.0)").arg(avg);
-        count << positive(avg);
-    }
-    inner << QStringLiteral("(%1)/NULLIF(%2,0) AS XS2")
-                 .arg(sum.join(QLatin1Char('+')), count.join(QLatin1Char('+')));
-    outer << QStringLiteral("SUM(XS2)/NULLIF(SUM(CASE WHEN XS2>0 THEN 1 ELSE 0 END),0) AS XT");
-    return QStringLiteral("SELECT ") + joined(outer) + QStringLiteral("\nFROM (\nSELECT ") + joined(inner) +
-           QLatin1Char('\n') + QLatin1String(ResultJoin) + QStringLiteral("\nWHERE ") + where +
-           QStringLiteral("\nGROUP BY m.ID_MERITEV,u.SPOL\n) AS tab\nGROUP BY tab.LETO_MERITVE2\n"
-                          "ORDER BY tab.LETO_MERITVE2");
-}
 
 const char* const SexSuffix[] = {"(Moški+Ženske)", "(Moški)", "(Ženske)"};
 
@@ -296,19 +200,6 @@ bool settingIsOne(Dataset& settings, const char* column)
     return settings.isOpen() && settings.hasField(name) && settings.field(name).toInt() == 1;
 }
 
-// How many T-scores of the analysed results are 0: results without a norm,
-// shown as "—" and left out of every average.
-int zeroScoreCount(TDM& dm, const BoundCondition& where)
-{
-    QStringList zeros;
-    for (int t = 1; t <= TestCount; ++t)
-        zeros << QStringLiteral("SUM(CASE WHEN v.%1T=0 THEN 1 ELSE 0 END)").arg(QLatin1String(TestCodes[t]));
-    const QString statement = QStringLiteral("SELECT ") + zeros.join(QLatin1Char('+')) + QLatin1Char('\n') +
-                              QLatin1String(ResultJoin) + QStringLiteral("\nWHERE ") + where.sql;
-    const ResultTable count = ResultTable::query(dm.db(), statement, where.params);
-    return count.isEmpty() ? 0 : count.value(0, 0).toInt();
-}
-
 } // namespace
 
 AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
@@ -322,22 +213,12 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
         reference += QStringLiteral("\nWHERE ") + r.referenceWhere.sql;
     r.A_REFERENCE = ResultTable::query(dm.db(), reference, r.referenceWhere.params);
 
-    QString statement;
-    switch (s.kind) {
-    case AnalysisKind::Pupil:
-        statement = pupilStatement(r.where.sql);
-        break;
-    case AnalysisKind::ClassGrade:
-    case AnalysisKind::Generation:
-        statement = averagesStatement(r.where.sql);
-        break;
-    case AnalysisKind::WholeSchool:
-        statement = wholeSchoolStatement(r.where.sql);
-        break;
-    }
-    r.A_PVRE = ResultTable::query(dm.db(), statement, r.where.params);
-    r.statement = statement;
-    r.zeroScores = zeroScoreCount(dm, r.where);
+    r.statement = analysisStatement(s.kind, r.where.sql);
+    std::optional<GroupRows> rows = groupRowsFromSums(dm, s.kind, r.where);
+    if (!rows)
+        rows = rowsFromStatements(dm, s.kind, r.where);
+    r.A_PVRE = std::move(rows->A_PVRE);
+    r.zeroScores = rows->zeroScores;
 
     Dataset& settings = dm.A_NASTAVITVE();
     r.chart = buildChartModel(r.A_PVRE, r.title, settingIsOne(settings, "PRILAGODIGRAF"),

@@ -41,6 +41,7 @@ TDM::TDM(Folders folders, Prompter& prompter)
 
 TDM::~TDM()
 {
+    m_resultSums.reset();
     m_nastavitve.reset();
     m_vrednotenje.reset();
     m_vnosu.reset();
@@ -57,6 +58,7 @@ QString TDM::scriptName(int number)
 
 void TDM::connect()
 {
+    m_resultSums.reset();
     QDir().mkpath(m_folders.data.baza());
     m_db = openDatabase(m_folders.data.databaseFile(), m_connectionName);
     m_nastavitve = makeDataset();
@@ -224,6 +226,7 @@ bool TDM::DataModuleCreate(const PasswordCheck& askPassword)
 
 void TDM::closeSharedQueries()
 {
+    m_resultSums.reset();
     for (Dataset* dataset :
          {m_nastavitve.get(), m_vrednotenje.get(), m_vnosu.get(), m_vnoso.get(), m_vnosv.get()}) {
         if (dataset)
@@ -239,6 +242,13 @@ void TDM::reloadAfterReplace()
     if (!m_nastavitve->isOpen())
         m_nastavitve->open();
     openEvaluationBands();
+}
+
+ResultSums& TDM::resultSums()
+{
+    if (!m_resultSums)
+        m_resultSums = std::make_unique<ResultSums>(m_db);
+    return *m_resultSums;
 }
 
 int TDM::NextId(const QString& column, const QString& table)

@@ -6,6 +6,7 @@
 
 #include "core/Dataset.h"
 #include "core/Folders.h"
+#include "core/ResultSums.h"
 #include "core/UpgradeLog.h"
 #include "exchange/StagingTable.h"
 
@@ -86,6 +87,9 @@ public:
     // The one staging table of imports.
     StagingTable& RxMMeritve() { return m_staging; }
 
+    // The per-group sums the analyses of groups read, made on first use.
+    ResultSums& resultSums();
+
     // A new dataset on this connection, owned by the caller's parent.
     std::unique_ptr<Dataset> makeDataset() const;
 
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<Dataset> m_nastavitve;
     std::unique_ptr<Dataset> m_vrednotenje;
     std::unique_ptr<Dataset> m_vnosu, m_vnoso, m_vnosv;
+    std::unique_ptr<ResultSums> m_resultSums;
     StagingTable m_staging;
     bool m_unlocked = false;
     QList<ScriptFailure> m_untoldUpgradeFailures;

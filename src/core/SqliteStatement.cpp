@@ -71,6 +71,35 @@ void SqliteStatement::bindNull(int index)
     check(sqlite3_bind_null(m_statement, index));
 }
 
+void SqliteStatement::bind(const QString& name, const QVariant& value)
+{
+    const int index = sqlite3_bind_parameter_index(m_statement, name.toUtf8().constData());
+    if (index == 0)
+        throw sqliteError(SQLITE_RANGE, QStringLiteral("ni parametra %1").arg(name), m_sql);
+    if (value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        check(sqlite3_bind_int64(m_statement, index, value.toLongLong()));
+        break;
+    case QMetaType::Double:
+        bind(index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        check(sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
+        break;
+    }
+    default:
+        bind(index, value.toString());
+    }
+}
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_statement);
@@ -110,6 +139,34 @@ QByteArray SqliteStatement::columnText(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QByteArray(text, sqlite3_column_bytes(m_statement, column));
+}
+
+std::int64_t SqliteStatement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::columnDouble(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QVariant SqliteStatement::columnValue(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(QString::fromUtf8(columnText(column)));
+    }
 }
 
 } // namespace gibomer

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <cstdint>
 #include <optional>
 
 struct sqlite3;
@@ -31,6 +33,8 @@ public:
     void bindText(int index, const QByteArray& utf8);
     void bind(int index, const std::optional<double>& value);
     void bindNull(int index);
+    // A value as the Qt driver binds it, to the parameter of that name (":w1").
+    void bind(const QString& name, const QVariant& value);
 
     // Runs the statement to its next row: true when there is one. Throws
     // DbError when it fails (and leaves the statement reset).
@@ -43,6 +47,13 @@ public:
     int columnType(int column) const; // SQLITE_INTEGER ... SQLITE_NULL
     int columnInt(int column) const;
     QByteArray columnText(int column) const; // UTF-8, as stored
+    std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
+    // The value as the Qt driver reads it: an integer as qlonglong, a real as
+    // double, NULL as a null QString.
+    QVariant columnValue(int column) const;
+
+    sqlite3_stmt* handle() const { return m_statement; }
 
     sqlite3* connection() const { return m_db; }
 

@@ -3,7 +3,9 @@
 #include "support/TestData.h"
 
 #include "core/Formats.h"
+#include "core/SqliteStatement.h"
 #include "core/TestTables.h"
+#include "core/TextKeys.h"
 #include "exchange/ResultsString.h"
 
 #include <QDir>
@@ -183,11 +185,12 @@ int fillGeneratedSchool(TDM& dm, int firstYear, int years, int classes, int pupi
 {
     QRandomGenerator random(seed);
     Transaction transaction(dm.db());
-    QSqlQuery group(dm.db()), pupil(dm.db()), result(dm.db());
-    group.prepare(QStringLiteral(
-        "INSERT INTO T_MERITEV (ID_MERITEV,LETO_MERITVE,RAZRED,ODDELEK,VRSTA) VALUES (?,?,?,?,1)"));
-    pupil.prepare(
-        QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,IME,PRIIMEK,ROJSTVO,SPOL) VALUES (?,?,?,?,?)"));
+    // On SQLite's own interface: a national-size school has millions of rows.
+    SqliteStatement group(dm.db(), QStringLiteral("INSERT INTO T_MERITEV (ID_MERITEV,LETO_MERITVE,RAZRED,"
+                                                  "ODDELEK,VRSTA) VALUES (?,?,?,?,1)"));
+    // The name keys go in with the row, so the key trigger has nothing to do.
+    SqliteStatement pupil(dm.db(), QStringLiteral("INSERT INTO T_UCENEC (ID_UCENEC,IME,PRIIMEK,ROJSTVO,SPOL,"
+                                                  "IME_KLJUC,PRIIMEK_KLJUC) VALUES (?,?,?,?,?,?,?)"));
     QStringList cols{QStringLiteral("ID_UCENEC"), QStringLiteral("ID_MERITEV")};
     for (int t = 1; t <= TestCount; ++t)
         cols << QString::fromLatin1(TestCodes[t]) << QString::fromLatin1(TestCodes[t]) + QLatin1Char('T');
@@ -195,8 +198,8 @@ int fillGeneratedSchool(TDM& dm, int firstYear, int years, int classes, int pupi
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    result.prepare(
-        QStringLiteral("INSERT INTO T_VREDNOST (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')));
+    SqliteStatement result(dm.db(), QStringLiteral("INSERT INTO T_VREDNOST (%1) VALUES (%2)")
+                                        .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     // A pupil is known by the year they started grade 1, class and place.
     auto pupilId = [&](int startYear, int c, int p) {
         return ((startYear - firstYear + 9) * classes + c) * pupils + p + 1;
@@ -208,26 +211,30 @@ int fillGeneratedSchool(TDM& dm, int firstYear, int years, int classes, int pupi
         const double yearShift = (random.generateDouble() - 0.5) * 10;
         for (int grade = 1; grade <= 9; ++grade) {
             for (int c = 0; c < classes; ++c) {
-                group.addBindValue(++groupId);
-                group.addBindValue(y);
-                group.addBindValue(grade);
-                group.addBindValue(QString(QChar('A' + c % 26)));
-                execPrepared(group);
+                group.bind(1, ++groupId);
+                group.bind(2, y);
+                group.bind(3, grade);
+                group.bind(4, QString(QChar('A' + c % 26)));
+                group.exec();
                 for (int p = 0; p < pupils; ++p) {
                     const int startYear = y - grade + 1;
                     const int id = pupilId(startYear, c, p);
                     if (!madePupils.contains(id)) {
                         madePupils.insert(id);
-                        pupil.addBindValue(id);
-                        pupil.addBindValue(QStringLiteral("IME%1").arg(id));
-                        pupil.addBindValue(QStringLiteral("PRIIMEK%1").arg(id));
-                        pupil.addBindValue(
-                            QDate(startYear - 6, 1 + p % 12, 1 + p % 28).toString(Qt::ISODate));
-                        pupil.addBindValue(p % 2);
-                        execPrepared(pupil);
+                        const QByteArray ime = "IME" + QByteArray::number(id);
+                        const QByteArray priimek = "PRIIMEK" + QByteArray::number(id);
+                        pupil.bind(1, id);
+                        pupil.bindText(2, ime);
+                        pupil.bindText(3, priimek);
+                        pupil.bindText(
+                            4, QDate(startYear - 6, 1 + p % 12, 1 + p % 28).toString(Qt::ISODate).toUtf8());
+                        pupil.bind(5, p % 2);
+                        pupil.bindText(6, textKeyUtf8(ime));
+                        pupil.bindText(7, textKeyUtf8(priimek));
+                        pupil.exec();
                     }
-                    result.addBindValue(id);
-                    result.addBindValue(groupId);
+                    result.bind(1, id);
+                    result.bind(2, groupId);
                     double motorSum = 0;
                     bool allMotor = true;
                     for (int t = 1; t <= TestCount; ++t) {
@@ -235,16 +242,23 @@ int fillGeneratedSchool(TDM& dm, int firstYear, int years, int classes, int pupi
                         const double raw = 100 + grade * 10 + random.bounded(50);
                         const double score = std::clamp(
                             std::round(50 + yearShift + (random.generateDouble() - 0.5) * 30), 11.0, 89.0);
-                        result.addBindValue(missing ? nullDouble() : QVariant(raw));
-                        result.addBindValue(missing ? nullDouble() : QVariant(score));
+                        if (missing) {
+                            result.bindNull(2 * t + 1);
+                            result.bindNull(2 * t + 2);
+                        } else {
+                            result.bind(2 * t + 1, raw);
+                            result.bind(2 * t + 2, score);
+                        }
                         if (t >= FirstMotorTest) {
                             motorSum += score;
                             allMotor = allMotor && !missing;
                         }
                     }
-                    result.addBindValue(allMotor ? QVariant(std::round(motorSum / 8 * 100) / 100)
-                                                 : nullDouble());
-                    execPrepared(result);
+                    if (allMotor)
+                        result.bind(2 * TestCount + 3, std::round(motorSum / 8 * 100) / 100);
+                    else
+                        result.bindNull(2 * TestCount + 3);
+                    result.exec();
                     ++rows;
                 }
             }
