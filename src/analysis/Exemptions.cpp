@@ -25,7 +25,7 @@ QStringList exemptionReasons()
     return {QStringLiteral("opravičen"), QStringLiteral("poškodba"), QStringLiteral("odsoten")};
 }
 
-void setExemption(TDM& dm, int pupil, int year, const QString& test, const QString& reason)
+bool setExemption(TDM& dm, int pupil, int year, const QString& test, const QString& reason)
 {
     const int number = testNumber(test);
     if (number == 0)
@@ -37,13 +37,12 @@ void setExemption(TDM& dm, int pupil, int year, const QString& test, const QStri
     const SqlParams key = {{QStringLiteral(":p1"), pupil},
                            {QStringLiteral(":p2"), year},
                            {QStringLiteral(":p3"), QString::fromLatin1(TestCodes[number])}};
-    if (trimmed.isEmpty()) {
-        execSql(
-            dm.db(),
-            QStringLiteral("DELETE FROM T_OPRAVICILO WHERE ID_UCENEC=:p1 AND LETO_MERITVE=:p2 AND TEST=:p3"),
-            key);
-        return;
-    }
+    if (trimmed.isEmpty())
+        return execSql(dm.db(),
+                       QStringLiteral(
+                           "DELETE FROM T_OPRAVICILO WHERE ID_UCENEC=:p1 AND LETO_MERITVE=:p2 AND TEST=:p3"),
+                       key)
+                   .numRowsAffected() > 0;
     SqlParams params = key;
     params.emplace_back(QStringLiteral(":p4"), trimmed);
     execSql(dm.db(),
@@ -51,6 +50,7 @@ void setExemption(TDM& dm, int pupil, int year, const QString& test, const QStri
                 "INSERT INTO T_OPRAVICILO (ID_UCENEC,LETO_MERITVE,TEST,RAZLOG) VALUES (:p1,:p2,:p3,:p4) "
                 "ON CONFLICT (ID_UCENEC,LETO_MERITVE,TEST) DO UPDATE SET RAZLOG=excluded.RAZLOG"),
             params);
+    return true;
 }
 
 YearExemptions exemptionsOfYear(TDM& dm, int year)

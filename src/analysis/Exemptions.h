@@ -16,9 +16,10 @@ class TDM;
 QStringList exemptionReasons();
 
 // Sets the reason of one pupil's test in the school year `year`; an empty
-// reason removes it. Throws AppError for a reason or test code that is not
-// known (nothing is written then).
-void setExemption(TDM& dm, int pupil, int year, const QString& test, const QString& reason);
+// reason removes it. Returns false when an empty reason found nothing to
+// remove. Throws AppError for a reason or test code that is not known
+// (nothing is written then).
+bool setExemption(TDM& dm, int pupil, int year, const QString& test, const QString& reason);
 
 // (pupil, test number 1..11) -> reason, for every pupil of the school year.
 using YearExemptions = std::map<std::pair<int, int>, QString>;

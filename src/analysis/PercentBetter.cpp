@@ -18,20 +18,25 @@ QString formatPercent(double value)
     return formatFixed(value, 1);
 }
 
-QString PercentBetter(const BandRows& rows, int x)
+double percentBelow(const BandRows& rows, double x)
 {
-    if (rows.empty())
-        return formatPercent(100.0); // as if the last BOLJSI were 0
     size_t i = 0;
     while (i < rows.size() && !(rows[i].first > x))
         ++i;
     if (i == rows.size())
-        return formatPercent(100.0 - rows.back().second);
+        return rows.empty() ? 0.0 : rows.back().second;
     const auto [c1, b1] = rows[i];
     const auto [c0, b0] = rows[i == 0 ? 0 : i - 1];
     if (c1 - c0 == 0)
+        return 0.0; // below the first row
+    return b0 + (b1 - b0) * (x - c0) / (c1 - c0);
+}
+
+QString PercentBetter(const BandRows& rows, int x)
+{
+    if (!rows.empty() && rows.front().first > x)
         return QStringLiteral("100");
-    return formatPercent(100.0 - (b0 + (b1 - b0) * (x - c0) / (c1 - c0)));
+    return formatPercent(100.0 - percentBelow(rows, x));
 }
 
 namespace {

@@ -18,6 +18,10 @@ using BandRows = std::vector<std::pair<double, double>>;
 // 100 - BOLJSI interpolated between rows, 100 - the last BOLJSI at or above
 // the last row; one decimal with a comma, at most three significant digits.
 QString PercentBetter(const BandRows& rows, int x);
+// The percentage of results below the score x (BOLJSI read the same way):
+// 0 below the first row and for no rows, the last BOLJSI at or above the
+// last row, interpolated between rows.
+double percentBelow(const BandRows& rows, double x);
 
 // The two columns of the evaluation bands as read for the labels. A read
 // error (the bands not open, a column missing) makes every label "0".

@@ -50,6 +50,17 @@ const std::array<LegendEntry, 11> ReportLegend = {{
     {"T600", "- tek na 600 m – vzdržljivost v submaksimalnem kontinuiranem naprezanju."},
 }};
 
+QFont reportFont(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 
 // The printable area of an A4 page less its 10 mm margins.
@@ -86,17 +97,6 @@ double valueColumnLeft(int column) // column 0..21 of the test pairs
     return YearWidth + (column / 2) * (ValueWidth + ScoreWidth) + (column % 2 ? ValueWidth : 0.0);
 }
 constexpr double XtLeft = YearWidth + TestCount * (ValueWidth + ScoreWidth) + XtGap;
-
-QFont reportFont(double points, bool bold = false)
-{
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // Where each part of the report goes: page and top edge (mm).
 struct Placement

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QFont;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -86,6 +87,9 @@ ChartPainter chartFromPicture(std::shared_ptr<const ChartPicture> picture);
 // Writes the recording as a one-page vector PDF of the given size (mm);
 // throws IoError when the file cannot be written.
 void writeChartPdf(const ChartPicture& picture, const QSizeF& sizeMm, const QString& path);
+
+// The sans-serif font of printed reports.
+QFont reportFont(double points, bool bold = false);
 
 // A4 portrait with 10 mm margins on every side; set before painting begins.
 void prepareReportDevice(QPagedPaintDevice& device);

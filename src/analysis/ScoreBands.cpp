@@ -29,6 +29,12 @@ QString scoreBandName(int band)
     return band >= 1 && band <= 5 ? QString::fromUtf8(names[size_t(band - 1)]) : QString();
 }
 
+QString scoreBandRange(int band)
+{
+    static const std::array<const char*, 5> ranges = {"do 39", "40–44", "45–55", "56–60", "61 in več"};
+    return band >= 1 && band <= 5 ? QString::fromUtf8(ranges[size_t(band - 1)]) : QString();
+}
+
 QString scoreBandColour(int band)
 {
     static const std::array<const char*, 5> colours = {"#f4b6b6", "#fbdcb5", "#f0f0f0", "#cdeccd", "#9ed99e"};

@@ -16,6 +16,8 @@ namespace gibomer {
 // None for no T-score or 0 (no norm applied).
 std::optional<int> scoreBand(const std::optional<double>& t);
 QString scoreBandName(int band);
+// The T-scores a band covers, in words ("40–44", "61 in več").
+QString scoreBandRange(int band);
 // The background of a band in tables on screen and on paper ("#f4b6b6").
 QString scoreBandColour(int band);
 // One line that says which T-scores each band covers, for under a table.

@@ -8,6 +8,7 @@
 #include "exchange/Workbook.h"
 #include "scoring/NormModel.h"
 #include "scoring/NormTable.h"
+#include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/ZipBuilder.h"
 
@@ -637,6 +638,15 @@ TEST_F(Cli, WrongArgumentsExitTwoBeforeTouchingTheFolder)
         {QStringLiteral("exemption"), QStringLiteral("--pupil-id"), QStringLiteral("1"),
          QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--test"), QStringLiteral("ATV"),
          QStringLiteral("--reason"), QStringLiteral("bolan")},
+        {QStringLiteral("parent-report"), QStringLiteral("--year"), QStringLiteral("2024"),
+         QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--pdf"), out},
+        {QStringLiteral("parent-report"), QStringLiteral("--year"), QStringLiteral("2024"),
+         QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--class"), QStringLiteral("A"),
+         QStringLiteral("--pdf"), out, QStringLiteral("--pdf-folder"), folder.path()},
+        // --folder names the data folder on every command: never the reports' folder
+        {QStringLiteral("parent-report"), QStringLiteral("--year"), QStringLiteral("2024"),
+         QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--class"), QStringLiteral("A"),
+         QStringLiteral("--folder"), folder.path()},
     };
     for (const QStringList& args : cases) {
         const CliRun run = cli(args.isEmpty() ? args : inFolder(args));
@@ -683,7 +693,7 @@ TEST_F(Cli, HelpExplainsEveryCommandWithAnExample)
           QStringLiteral("create-workbook"), QStringLiteral("export-workbook"), QStringLiteral("report"),
           QStringLiteral("report-all"), QStringLiteral("norms"), QStringLiteral("info"),
           QStringLiteral("folders"), QStringLiteral("rescore"), QStringLiteral("class-overview"),
-          QStringLiteral("completeness"), QStringLiteral("exemption")}) {
+          QStringLiteral("completeness"), QStringLiteral("exemption"), QStringLiteral("parent-report")}) {
         EXPECT_TRUE(overview.out.contains(QStringLiteral("  ") + command + QLatin1Char(' ')))
             << command.toStdString();
         const CliRun help = cli({command, QStringLiteral("--help")});
@@ -715,6 +725,14 @@ TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
     ASSERT_EQ(reason.code, 0) << reason;
     EXPECT_EQ(query(QStringLiteral("SELECT TEST || ' ' || RAZLOG FROM T_OPRAVICILO")).toString(),
               QStringLiteral("T600 poškodba"));
+    // Clearing a reason that is not there is no success.
+    const QStringList clearSdm =
+        inFolder({QStringLiteral("exemption"), QStringLiteral("--pupil-id"), QString::number(novak),
+                  QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--test"),
+                  QStringLiteral("SDM"), QStringLiteral("--clear")});
+    const CliRun nothing = cli(clearSdm);
+    EXPECT_EQ(nothing.code, 1) << nothing;
+    EXPECT_TRUE(nothing.err.contains(QStringLiteral("ni vpisanega razloga"))) << nothing;
 
     const QString csv = file(QStringLiteral("5a.csv"));
     const QString xlsx = file(QStringLiteral("5a.xlsx"));
@@ -776,4 +794,59 @@ TEST_F(Cli, ClassOverviewAndCompletenessWithAReasonForATestNotDone)
     const CliRun empty =
         cli(inFolder({QStringLiteral("completeness"), QStringLiteral("--year"), QStringLiteral("2020")}));
     EXPECT_EQ(empty.code, 1) << empty;
+}
+
+// A class of three, two of them of the same name: one PDF with a page per
+// pupil, and a folder with a file per pupil in which nobody else is named.
+TEST_F(Cli, ParentReportsOfAClassAsOnePdfAndAsAFileEach)
+{
+    {
+        ScriptedPrompter prompter;
+        const auto dm = folder.openDataModule(prompter);
+        const int a = addGroup(*dm, {.leto = 2024, .razred = 5, .oddelek = QStringLiteral("A")});
+        for (const auto& [priimek, ime] : {std::pair{"NOVAK", "ANA"}, {"ŠKOF", "ŽIGA"}, {"NOVAK", "ANA"}})
+            addResults(*dm,
+                       addPupil(*dm, {.priimek = QString::fromUtf8(priimek), .ime = QString::fromUtf8(ime)}),
+                       a, everyTest(50, {{"ATV", 1523}}));
+    }
+    const QStringList classA = {QStringLiteral("parent-report"),
+                                QStringLiteral("--year"),
+                                QStringLiteral("2024"),
+                                QStringLiteral("--grade"),
+                                QStringLiteral("5"),
+                                QStringLiteral("--class"),
+                                QStringLiteral("a")};
+    const QString pdf = file(QStringLiteral("5a.pdf"));
+    const CliRun one = cli(inFolder(classA + QStringList{QStringLiteral("--pdf"), pdf}));
+    ASSERT_EQ(one.code, 0) << one;
+    ASSERT_EQ(pdfPageCount(pdf), 3);
+    const QString first = pdfPageText(pdf, 1);
+    for (const QString& expected :
+         {QStringLiteral("Poročilo za starše Ana Novak 5. A, šolsko leto 2023/2024"),
+          QStringLiteral("Telesna višina 152,3 cm 50 povprečno"),
+          QStringLiteral("T-vrednosti so izračunane s privzetimi, neuradnimi normami.")})
+        EXPECT_TRUE(first.contains(expected)) << expected.toStdString() << "\n" << first.toStdString();
+
+    const QString reports = file(QStringLiteral("poročila 5a"));
+    const CliRun each = cli(inFolder(classA + QStringList{QStringLiteral("--pdf-folder"), reports}));
+    ASSERT_EQ(each.code, 0) << each;
+    const QStringList files = QDir(reports).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, (QStringList{QStringLiteral("Novak Ana (2).pdf"), QStringLiteral("Novak Ana.pdf"),
+                                  QStringLiteral("Škof Žiga.pdf")}));
+    for (const QString& name : files) {
+        const QString path = QDir(reports).filePath(name);
+        EXPECT_EQ(pdfPageCount(path), 1) << name.toStdString();
+        const QString text = pdfPageText(path, 1);
+        const bool novak = name.startsWith(QStringLiteral("Novak"));
+        EXPECT_EQ(text.contains(QStringLiteral("Ana Novak")), novak) << name.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Žiga Škof")), !novak) << name.toStdString();
+        EXPECT_FALSE(text.contains(novak ? QStringLiteral("Škof") : QStringLiteral("Novak")));
+    }
+
+    const CliRun none =
+        cli(inFolder({QStringLiteral("parent-report"), QStringLiteral("--year"), QStringLiteral("2024"),
+                      QStringLiteral("--grade"), QStringLiteral("5"), QStringLiteral("--class"),
+                      QStringLiteral("B"), QStringLiteral("--pdf"), file(QStringLiteral("5b.pdf"))}));
+    EXPECT_EQ(none.code, 1) << none;
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("5b.pdf"))));
 }

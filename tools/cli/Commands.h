@@ -49,5 +49,6 @@ int restore(const QStringList& args);
 int classOverviewCommand(const QStringList& args);
 int completenessCommand(const QStringList& args);
 int exemptionCommand(const QStringList& args);
+int parentReportCommand(const QStringList& args);
 
 } // namespace gibomer::cli

@@ -143,7 +143,13 @@ int exemptionCommand(const QStringList& argList)
                 {{QStringLiteral(":p1"), pupil}})
              .isValid())
         throw AppError(QStringLiteral("Učenca z ID %1 ni v podatkovni bazi.").arg(pupil));
-    setExemption(*dm, pupil, year, test, reason);
+    if (!setExemption(*dm, pupil, year, test, reason))
+        throw AppError(
+            QStringLiteral("Za test %1 učenca %2 v letu %3/%4 ni vpisanega razloga; ni kaj zbrisati.")
+                .arg(test.toUpper())
+                .arg(pupil)
+                .arg(year - 1)
+                .arg(year));
     printOut(reason.isEmpty() ? QStringLiteral("Razlog za test %1 učenca %2 v letu %3/%4 je zbrisan.")
                                     .arg(test.toUpper())
                                     .arg(pupil)

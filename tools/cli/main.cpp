@@ -33,6 +33,7 @@ const char* const Overview =
     "  class-overview   pregled oddelka ali razreda v šolskem letu kot tabela CSV, .xlsx ali PDF\n"
     "  completeness     popolnost meritev leta po oddelkih in testih\n"
     "  exemption        razlog, zakaj učenec testa ni opravljal (opravičen, poškodba, odsoten)\n"
+    "  parent-report    poročila za starše učencev oddelka: en PDF ali PDF za vsakega učenca v mapi\n"
     "\n"
     "Ukazi s podatkovno bazo delajo v mapi s podatki, ki jo izbere program (GIBOMER_DATA ali mapa\n"
     "uporabnika, izpiše jo folders); drugo mapo izbere --data MAPA, pred ukazom ali za njim.\n"
@@ -139,6 +140,17 @@ const QMap<QString, const char*> CommandHelp = {
      "  Zapiše, zakaj učenec v šolskem letu testa ni opravljal; tak test šteje kot opravičen, ne kot\n"
      "  manjkajoč. --clear razlog zbriše. ID učenca je v prvem stolpcu pregleda oddelka.\n"
      "  Primer: gibomer-cli exemption --pupil-id 17 --year 2024 --test T600 --reason poškodba\n"},
+    {QStringLiteral("parent-report"),
+     "gibomer-cli parent-report --year LETO --grade RAZRED --class ODDELEK (--pdf IZHOD.pdf | --pdf-folder "
+     "MAPA)\n"
+     "  Poročilo za starše vsakega učenca oddelka v šolskem letu: ena stran A4 z rezultati testov v\n"
+     "  enotah, oceno in primerjavo z vrstniki istega spola in starosti ter grafom skupnega gibalnega\n"
+     "  rezultata po letih. Na strani ni ničesar o drugih učencih.\n"
+     "  --pdf         vsa poročila v en PDF, stran za vsakega učenca (za tiskanje)\n"
+     "  --pdf-folder  PDF za vsakega učenca v mapi (naredi jo, če je ni), ime datoteke iz priimka in\n"
+     "                imena; drugi učenec z enakim imenom dobi \"Priimek Ime (2).pdf\"; datoteka z enakim\n"
+     "                imenom se zamenja\n"
+     "  Primer: gibomer-cli parent-report --year 2024 --grade 9 --class A --pdf-folder porocila-9a\n"},
 };
 
 const QMap<QString, int (*)(const QStringList&)> Commands = {
@@ -157,6 +169,7 @@ const QMap<QString, int (*)(const QStringList&)> Commands = {
     {QStringLiteral("class-overview"), classOverviewCommand},
     {QStringLiteral("completeness"), completenessCommand},
     {QStringLiteral("exemption"), exemptionCommand},
+    {QStringLiteral("parent-report"), parentReportCommand},
 };
 
 // The options that every command with a database takes; given before the
