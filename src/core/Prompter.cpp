@@ -4,6 +4,11 @@
 
 namespace gibomer {
 
+QString Prompter::chooseFolder(const QString&, const QString&)
+{
+    return {};
+}
+
 void abortWithMessage(Prompter& prompter, const QString& text)
 {
     prompter.message(text);

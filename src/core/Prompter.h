@@ -40,6 +40,9 @@ public:
                                   const QString& filter) = 0;
     virtual QString openFile(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
+    // A folder dialog; empty when the user cancels. A prompter without one
+    // (the command line, which takes folders as options) always cancels.
+    virtual QString chooseFolder(const QString& caption, const QString& proposedPath);
     // The pupil matching dialog: the index of the confirmed row, or nullopt
     // for "Nobeden ne ustreza" and the close box.
     virtual std::optional<int> choosePupil(const QList<PupilCandidate>& candidates) = 0;

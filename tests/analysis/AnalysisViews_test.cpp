@@ -4,6 +4,7 @@
 #include "core/Formats.h"
 #include "core/Sql.h"
 #include "exchange/Workbook.h"
+#include "support/PdfText.h"
 #include "support/TestData.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -177,6 +179,37 @@ TEST_F(AnalysisWindows, FoundPupilsSortByTitleClicksAndADoubleClickBuildsTheirAn
     izbira->cbOstani->setChecked(true);
     izbira->fcImageBtn6->click();
     EXPECT_TRUE(izbira->isVisible()); // ...unless it stays on top
+}
+
+// The parents' report is offered for a pupil's analysis only, for its latest year with results.
+TEST_F(AnalysisWindows, ParentReportOfThePupilShown)
+{
+    izbira->rgTip->button(0)->click();
+    izbira->seLEtoOdU->setValue(2019);
+    izbira->seLetoDoU->setValue(2021);
+    izbira->fcImageBtn8->click();
+    izbira->wwDBGrid1->setCurrentIndex(izbira->wwDBGrid1->model()->index(0, 1)); // BREZ: no results
+    izbira->BuildAnalysis();
+    ASSERT_TRUE(view->sbStarsi->isVisibleTo(view.get()));
+    prompter.expectMessage(
+        QStringLiteral("Učenec v prikazanih letih nima rezultatov, zato poročila za starše ni."));
+    view->sbStarsiClick();
+    izbira->wwDBGrid1->setCurrentIndex(izbira->wwDBGrid1->model()->index(1, 1)); // KOŠIR
+    izbira->BuildAnalysis();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("starsi"));
+    prompter.expectSaveFile(pdf).allowMessages(QStringLiteral("Poročilo za starše (šolsko leto 2020/2021)"));
+    view->sbStarsiClick();
+    EXPECT_TRUE(prompter.lastProposedPath.endsWith(QStringLiteral("Poročilo za starše - Košir Ana.pdf")))
+        << prompter.lastProposedPath.toStdString();
+    ASSERT_EQ(pdfPageCount(pdf + QStringLiteral(".pdf")), 1);
+    const QString text = pdfPageText(pdf + QStringLiteral(".pdf"), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ana Košir 3. A, šolsko leto 2020/2021"))) << text.toStdString();
+
+    izbira->rgTip->button(3)->click();
+    izbira->BuildAnalysis();
+    EXPECT_FALSE(view->sbStarsi->isVisibleTo(view.get()));
 }
 
 TEST_F(AnalysisWindows, GridColoursYearsTScoresAndXtWithTheirYearsColour)

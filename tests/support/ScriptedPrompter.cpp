@@ -6,14 +6,16 @@ namespace gibomer::test {
 
 static const char* kindName(int kind)
 {
-    static const char* names[] = {"message", "confirm", "input", "openFiles", "openFile", "saveFile", "choosePupil"};
+    static const char* names[] = {"message",  "confirm",  "input",       "openFiles",
+                                  "openFile", "saveFile", "choosePupil", "chooseFolder"};
     return names[kind];
 }
 
 ScriptedPrompter::~ScriptedPrompter()
 {
     for (const Step& step : m_script)
-        ADD_FAILURE() << "expected " << kindName(int(step.kind)) << " was never asked: " << step.text.toStdString();
+        ADD_FAILURE() << "expected " << kindName(int(step.kind))
+                      << " was never asked: " << step.text.toStdString();
 }
 
 ScriptedPrompter& ScriptedPrompter::expectMessage(const QString& text)
@@ -62,6 +64,14 @@ ScriptedPrompter& ScriptedPrompter::expectSaveFile(QString answer)
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::expectFolder(QString answer)
+{
+    Step step{Kind::Folder, {}};
+    step.files = QStringList{std::move(answer)};
+    m_script.push_back(step);
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::expectChoosePupil(std::optional<int> answer)
 {
     Step step{Kind::ChoosePupil, {}};
@@ -85,8 +95,8 @@ const ScriptedPrompter::Step* ScriptedPrompter::take(Kind kind, const QString& t
     }
     m_current = m_script.front();
     m_script.pop_front();
-    if (!m_current.text.isEmpty() && kind != Kind::OpenFiles && kind != Kind::OpenFile && kind != Kind::SaveFile &&
-        kind != Kind::ChoosePupil) {
+    if (!m_current.text.isEmpty() && kind != Kind::OpenFiles && kind != Kind::OpenFile &&
+        kind != Kind::SaveFile && kind != Kind::ChoosePupil && kind != Kind::Folder) {
         EXPECT_EQ(m_current.text.toStdString(), text.toStdString());
     }
     return &m_current;
@@ -109,7 +119,8 @@ bool ScriptedPrompter::confirm(const QString& text)
     return step && step->yes;
 }
 
-std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const QString&, const QString& proposed)
+std::optional<QString> ScriptedPrompter::inputText(const QString& caption, const QString&,
+                                                   const QString& proposed)
 {
     lastProposedText = proposed;
     const Step* step = take(Kind::Input, caption);
@@ -134,6 +145,13 @@ QString ScriptedPrompter::saveFile(const QString& caption, const QString& propos
 {
     lastProposedPath = proposedPath;
     const Step* step = take(Kind::SaveFile, caption);
+    return step ? step->files.value(0) : QString();
+}
+
+QString ScriptedPrompter::chooseFolder(const QString& caption, const QString& proposedPath)
+{
+    lastProposedPath = proposedPath;
+    const Step* step = take(Kind::Folder, caption);
     return step ? step->files.value(0) : QString();
 }
 

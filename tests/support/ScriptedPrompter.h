@@ -20,6 +20,7 @@ public:
     ScriptedPrompter& expectOpenFiles(QStringList answer);
     ScriptedPrompter& expectOpenFile(QString answer);
     ScriptedPrompter& expectSaveFile(QString answer);
+    ScriptedPrompter& expectFolder(QString answer);
     ScriptedPrompter& expectChoosePupil(std::optional<int> answer);
     // Messages whose text starts with this prefix are accepted any number of times.
     ScriptedPrompter& allowMessages(const QString& prefix);
@@ -28,9 +29,11 @@ public:
     bool confirm(const QString& text) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& proposed) override;
-    QStringList openFiles(const QString& caption, const QString& proposedPath, const QString& filter) override;
+    QStringList openFiles(const QString& caption, const QString& proposedPath,
+                          const QString& filter) override;
     QString openFile(const QString& caption, const QString& proposedPath, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& proposedPath, const QString& filter) override;
+    QString chooseFolder(const QString& caption, const QString& proposedPath) override;
     std::optional<int> choosePupil(const QList<PupilCandidate>& candidates) override;
 
     bool done() const { return m_script.empty(); }
@@ -41,7 +44,17 @@ public:
     QString lastProposedText;
 
 private:
-    enum class Kind { Message, Confirm, Input, OpenFiles, OpenFile, SaveFile, ChoosePupil };
+    enum class Kind
+    {
+        Message,
+        Confirm,
+        Input,
+        OpenFiles,
+        OpenFile,
+        SaveFile,
+        ChoosePupil,
+        Folder
+    };
     struct Step
     {
         Kind kind;

@@ -4,10 +4,15 @@
 #include "ui/analysis/UF_PREGLEDODDELKA.h"
 
 #include "exchange/Workbook.h"
+#include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/ui/Screenshots.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -24,6 +29,7 @@ class PregledOddelka : public ::testing::Test, public TestSchool
 protected:
     PregledOddelka()
     {
+        TF_PREGLEDODDELKA::forgetLastChoice();
         const int a = group({.leto = 2024, .razred = 6, .oddelek = QStringLiteral("A")});
         results(pupil({.priimek = QStringLiteral("ŠUŠTAR"), .ime = QStringLiteral("ŽAN")}), a,
                 everyTest(62, {{"ATV", 1480}, {"XT", 62}}));
@@ -96,4 +102,63 @@ TEST_F(PregledOddelka, CompletenessPageAndSavedWorkbook)
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].name(), QStringLiteral("Pregled oddelka"));
     EXPECT_EQ(sheets[1].name(), QStringLiteral("Popolnost"));
+}
+
+TEST_F(PregledOddelka, ANewWindowStartsWithTheClassLastShown)
+{
+    {
+        TF_PREGLEDODDELKA first(*dm, prompter);
+        show(first);
+    }
+    TF_PREGLEDODDELKA second(*dm, prompter);
+    EXPECT_EQ(second.seLeto()->value(), 2024);
+    EXPECT_EQ(second.seRazred()->value(), 6);
+    EXPECT_EQ(second.eOddelek()->text(), QStringLiteral("a"));
+    EXPECT_EQ(second.overview().pupils.size(), 2u); // shown at once
+}
+
+// The class's reports for parents as one PDF and as a file per pupil; a
+// second run into the same folder asks before it replaces them.
+TEST_F(PregledOddelka, ParentReportsOfTheClassShown)
+{
+    TF_PREGLEDODDELKA window(*dm, prompter);
+    prompter.expectMessage(QStringLiteral("Najprej prikažite oddelek z rezultati (»Prikaži«)."));
+    window.parentReportsToPdf();
+    show(window);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("6a.pdf"));
+    prompter.expectSaveFile(pdf);
+    window.parentReportsToPdf();
+    EXPECT_EQ(pdfPageCount(pdf), 2);
+    EXPECT_TRUE(window.lStanje()->text().startsWith(QStringLiteral("Poročila za starše (strani: 2)")));
+
+    const QString folder = dir.filePath(QStringLiteral("starši"));
+    prompter.expectFolder(folder);
+    window.parentReportsToFolder();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Zupan Mojca.pdf"), QStringLiteral("Šuštar Žan.pdf")}));
+    EXPECT_TRUE(pdfPageText(QDir(folder).filePath(QStringLiteral("Zupan Mojca.pdf")), 1)
+                    .contains(QStringLiteral("Mojca Zupan 6. A")));
+    prompter.expectFolder(folder).expectConfirm(
+        QStringLiteral("V mapi %1 so že datoteke z imeni teh poročil (2). Jih zamenjam z novimi?")
+            .arg(QDir::toNativeSeparators(folder)),
+        false);
+    window.parentReportsToFolder();
+
+    // The whole grade is no class.
+    window.eOddelek()->clear();
+    window.sbPrikaziClick();
+    prompter.expectMessage(
+        QStringLiteral("Poročila za starše so za en oddelek: vpišite oddelek in kliknite »Prikaži«."));
+    window.parentReportsToFolder();
+
+    auto* starsi = window.findChild<QPushButton*>(QStringLiteral("sbStarsi"));
+    ASSERT_NE(starsi, nullptr);
+    window.resize(1366, 768);
+    saveScreenshot(window, QStringLiteral("pregled-oddelka-starsi-1366"));
+    window.resize(1920, 1080);
+    saveScreenshot(window, QStringLiteral("pregled-oddelka-starsi-1920"));
+    starsi->menu()->adjustSize();
+    saveScreenshot(*starsi->menu(), QStringLiteral("pregled-oddelka-starsi-meni"));
 }

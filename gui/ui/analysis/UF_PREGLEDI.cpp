@@ -3,7 +3,9 @@
 #include "ui/widgets/WindowFit.h"
 
 #include "analysis/AnalysisTable.h"
+#include "analysis/ParentReportPdf.h"
 #include "analysis/PercentBetter.h"
+#include "analysis/ReportOutput.h"
 #include "analysis/TableSaving.h"
 #include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
@@ -16,6 +18,7 @@
 #include "ui/widgets/ResultTableModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,9 +87,13 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     sbNAtisni = stripButton(panel1, QStringLiteral("sbNAtisni"), QStringLiteral("Natisni pregled"));
     sbShrani = stripButton(panel1, QStringLiteral("sbShrani"), QStringLiteral("Shrani tabelo ..."));
     fcImageBtn2 = stripButton(panel1, QStringLiteral("fcImageBtn2"), QStringLiteral("Uredi graf"));
+    sbStarsi = stripButton(panel1, QStringLiteral("sbStarsi"), QStringLiteral("Poročilo za starše ..."));
+    sbStarsi->setToolTip(
+        QStringLiteral("Poročilo za starše izbranega učenca za zadnje prikazano šolsko leto (PDF)"));
+    sbStarsi->hide();
     sbOdpri = stripButton(panel1, QStringLiteral("sbOdpri"), QStringLiteral("Pomoč"));
     sbZapri = stripButton(panel1, QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
-    for (QPushButton* b : {fcImageBtn3, sbNAtisni, sbShrani, fcImageBtn2})
+    for (QPushButton* b : {fcImageBtn3, sbNAtisni, sbShrani, fcImageBtn2, sbStarsi})
         strip->addWidget(b);
     strip->addSpacing(16);
     lNorme = new QLabel(panel1);
@@ -183,6 +190,7 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     connect(sbNAtisni, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbBrisiClick));
     connect(sbShrani, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbShraniClick));
     connect(fcImageBtn2, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::fcImageBtn2Click));
+    connect(sbStarsi, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbStarsiClick));
     connect(sbOdpri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbOdpriClick));
     connect(sbZapri, &QPushButton::clicked, this, guarded(&TF_PREGLEDI::sbZapriClick));
 }
@@ -223,9 +231,11 @@ void TF_PREGLEDI::FormShow()
         m_selection->BuildAnalysis();
 }
 
-void TF_PREGLEDI::showAnalysis(const AnalysisResult& result)
+void TF_PREGLEDI::showAnalysis(const AnalysisResult& result, std::optional<int> pupil)
 {
     m_analysis = result;
+    m_pupil = pupil;
+    sbStarsi->setVisible(pupil.has_value());
     m_gridModel->setTable(m_analysis.A_PVRE);
     m_referenceModel->setTable(m_analysis.A_REFERENCE);
     drawAnalysisCharts(*DBChart, *DBChartX, m_analysis.chart, readEvaluationBands(m_dm.A_VREDNOTENJE()));
@@ -327,6 +337,32 @@ void TF_PREGLEDI::fcImageBtn2Click()
 {
     if (m_settings)
         m_settings->exec();
+}
+
+void TF_PREGLEDI::sbStarsiClick()
+{
+    if (!m_pupil)
+        return;
+    Prompter& prompter = m_dm.prompter();
+    const std::optional<int> year = latestResultYear(m_analysis.A_PVRE);
+    if (!year) {
+        prompter.message(
+            QStringLiteral("Učenec v prikazanih letih nima rezultatov, zato poročila za starše ni."));
+        return;
+    }
+    const ParentReport report = parentReport(m_dm, *m_pupil, *year);
+    QString path =
+        prompter.saveFile(QStringLiteral("Shrani poročilo za starše"),
+                          proposedPdfPath(parentReportTitle(report)), QStringLiteral("Dokument PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    writeParentReportsPdf(path, {report});
+    prompter.message(QStringLiteral("Poročilo za starše (šolsko leto %1/%2) je shranjeno v %3.")
+                         .arg(*year - 1)
+                         .arg(*year)
+                         .arg(QDir::toNativeSeparators(path)));
 }
 
 void TF_PREGLEDI::sbOdpriClick()

@@ -35,7 +35,8 @@ public:
     // Each showing: preview mode, the caption with the school's name, a new build.
     void FormShow();
     // Draws a finished build: charts, grid colours and widths, reference strip.
-    void showAnalysis(const AnalysisResult& result);
+    // `pupil` names the pupil of a pupil's analysis (the parents' report is offered then).
+    void showAnalysis(const AnalysisResult& result, std::optional<int> pupil = {});
     const AnalysisResult& analysis() const { return m_analysis; }
 
     void fcImageBtn3Click(); // "Izberi vrsto pregleda"
@@ -43,7 +44,9 @@ public:
     void sbShraniClick();    // "Shrani tabelo ..."
     void fcImageBtn2Click(); // "Uredi graf"
     void sbOdpriClick();     // "Pomoč"
-    void sbZapriClick();     // "Zapri"
+    // "Poročilo za starše ...": the pupil's report for the latest year shown, saved as a PDF.
+    void sbStarsiClick();
+    void sbZapriClick(); // "Zapri"
 
     // Column widths of the analysis grid for a screen width.
     void applyGridWidths(int screenWidth);
@@ -54,6 +57,7 @@ public:
     QPushButton* sbNAtisni = nullptr;
     QPushButton* sbShrani = nullptr;
     QPushButton* fcImageBtn2 = nullptr;
+    QPushButton* sbStarsi = nullptr; // shown for a pupil's analysis only
     QPushButton* sbOdpri = nullptr;
     QPushButton* sbZapri = nullptr;
     // The default-norms notice of the analysis shown; hidden when it has none.
@@ -85,6 +89,7 @@ private:
     ResultTableModel* m_gridModel = nullptr;
     ResultTableModel* m_referenceModel = nullptr;
     AnalysisResult m_analysis;
+    std::optional<int> m_pupil;
 };
 
 } // namespace gibomer

@@ -506,8 +506,11 @@ void TF_PREGLEDI_IZBIRA::BuildAnalysis()
     {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
-    const AnalysisResult result = gibomer::BuildAnalysis(m_dm, selection());
-    m_view.showAnalysis(result);
+    const AnalysisSelection chosen = selection();
+    const AnalysisResult result = gibomer::BuildAnalysis(m_dm, chosen);
+    const bool pupil =
+        chosen.kind == AnalysisKind::Pupil && chosen.pupilState == AnalysisSelection::PupilState::Chosen;
+    m_view.showAnalysis(result, pupil ? std::optional<int>(chosen.pupil.id) : std::nullopt);
     if (!cbOstani->isChecked() && isVisible())
         hide();
 }

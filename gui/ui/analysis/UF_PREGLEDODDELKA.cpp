@@ -2,21 +2,28 @@
 
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
+#include "analysis/ParentReportPdf.h"
+#include "analysis/ReportOutput.h"
 #include "analysis/ScoreBands.h"
 #include "analysis/TableSaving.h"
 #include "charts/ClassScoresChart.h"
 #include "core/DataModule.h"
+#include "core/ProgramFolder.h"
 #include "core/Prompter.h"
+#include "ui/core/GibomerApplication.h"
 #include "ui/core/Help.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -69,6 +76,19 @@ void fillGrid(QTableWidget* grid, const TableSheet& sheet)
     grid->resizeColumnsToContents();
 }
 
+// The year, grade and class last shown: a new window of the same run starts with them.
+struct Choice
+{
+    int year = 0;
+    int grade = 0;
+    QString oddelek;
+};
+std::optional<Choice>& lastChoice()
+{
+    static std::optional<Choice> choice;
+    return choice;
+}
+
 // The school year shown by default: the one that ends next summer from September on.
 int currentSchoolYear()
 {
@@ -118,6 +138,15 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     prikazi->setDefault(true);
     auto* shrani = new QPushButton(QStringLiteral("&Shrani tabelo ..."));
     shrani->setObjectName(QStringLiteral("sbShrani"));
+    auto* starsi = new QPushButton(QStringLiteral("Po&ročila za starše ..."));
+    starsi->setObjectName(QStringLiteral("sbStarsi"));
+    starsi->setToolTip(QStringLiteral("Poročilo za starše vsakega učenca prikazanega oddelka (PDF)"));
+    auto* starsiMenu = new QMenu(starsi);
+    connect(starsiMenu->addAction(QStringLiteral("Vsi učenci v en PDF ...")), &QAction::triggered, this,
+            &TF_PREGLEDODDELKA::parentReportsToPdf);
+    connect(starsiMenu->addAction(QStringLiteral("Vsak učenec v svoj PDF v izbrani mapi ...")),
+            &QAction::triggered, this, &TF_PREGLEDODDELKA::parentReportsToFolder);
+    starsi->setMenu(starsiMenu);
     auto* pomoc = new QPushButton(QStringLiteral("Pomoč"));
     pomoc->setObjectName(QStringLiteral("sbPomoc"));
     auto* zapri = new QPushButton(QStringLiteral("&Zapri"));
@@ -141,6 +170,7 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     strip->addWidget(prikazi);
     strip->addStretch();
     strip->addWidget(shrani);
+    strip->addWidget(starsi);
     strip->addWidget(pomoc);
     strip->addWidget(zapri);
 
@@ -187,6 +217,18 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     layout->addWidget(m_status);
     layout->addWidget(m_pages, 1);
     resize(1200, 680);
+
+    if (const std::optional<Choice>& last = lastChoice()) {
+        m_leto->setValue(last->year);
+        m_razred->setValue(last->grade);
+        m_oddelek->setText(last->oddelek);
+        runReported([this] { sbPrikaziClick(); });
+    }
+}
+
+void TF_PREGLEDODDELKA::forgetLastChoice()
+{
+    lastChoice().reset();
 }
 
 void TF_PREGLEDODDELKA::sbPrikaziClick()
@@ -195,6 +237,7 @@ void TF_PREGLEDODDELKA::sbPrikaziClick()
     m_overview = classOverview(m_dm, m_leto->value(), m_razred->value(),
                                oddelek.isEmpty() ? std::nullopt : std::optional<QString>(oddelek));
     m_completeness = completeness(m_dm, m_leto->value());
+    lastChoice() = Choice{m_leto->value(), m_razred->value(), oddelek};
     showTables();
 }
 
@@ -273,6 +316,91 @@ void TF_PREGLEDODDELKA::sbShraniClick()
     if (path.isEmpty())
         return;
     m_status->setText(QStringLiteral("Tabela je shranjena v %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+std::vector<ParentReport> TF_PREGLEDODDELKA::classReports()
+{
+    if (m_overview.pupils.empty()) {
+        m_prompter.message(QStringLiteral("Najprej prikažite oddelek z rezultati (»Prikaži«)."));
+        return {};
+    }
+    if (m_overview.oddelek.isEmpty()) {
+        m_prompter.message(
+            QStringLiteral("Poročila za starše so za en oddelek: vpišite oddelek in kliknite »Prikaži«."));
+        return {};
+    }
+    return classParentReports(m_dm, m_overview.year, m_overview.grade, m_overview.oddelek);
+}
+
+std::function<bool(int, int)> TF_PREGLEDODDELKA::progressStep(QProgressDialog& progress)
+{
+    return [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setLabelText(QStringLiteral("Poročila za starše: %1 od %2").arg(done).arg(total));
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+}
+
+void TF_PREGLEDODDELKA::parentReportsToPdf()
+{
+    const std::vector<ParentReport> reports = classReports();
+    if (reports.empty())
+        return;
+    const QString title = classParentReportsTitle(m_overview.year, m_overview.grade, m_overview.oddelek);
+    QString path = m_prompter.saveFile(QStringLiteral("Shrani poročila za starše"),
+                                       documentsFolder() + QLatin1Char('/') + writableFileName(title) +
+                                           QStringLiteral(".pdf"),
+                                       QStringLiteral("Dokument PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    QProgressDialog progress(QStringLiteral("Poročila za starše ..."), QStringLiteral("Prekini"), 0,
+                             int(reports.size()), this);
+    progress.setWindowTitle(QStringLiteral("Poročila za starše"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    if (!writeParentReportsPdf(path, reports, progressStep(progress))) {
+        m_status->setText(QStringLiteral("Pisanje poročil za starše je prekinjeno; datoteka ni zapisana."));
+        return;
+    }
+    m_status->setText(QStringLiteral("Poročila za starše (strani: %1) so shranjena v %2.")
+                          .arg(reports.size())
+                          .arg(QDir::toNativeSeparators(path)));
+}
+
+void TF_PREGLEDODDELKA::parentReportsToFolder()
+{
+    const std::vector<ParentReport> reports = classReports();
+    if (reports.empty())
+        return;
+    const QString folder = m_prompter.chooseFolder(
+        QStringLiteral("Mapa za poročila za starše (PDF za vsakega učenca)"), documentsFolder());
+    if (folder.isEmpty())
+        return;
+    int existing = 0;
+    for (const QString& name : parentReportFileNames(reports))
+        existing += QFileInfo::exists(QDir(folder).filePath(name)) ? 1 : 0;
+    if (existing > 0 &&
+        !m_prompter.confirm(
+            QStringLiteral("V mapi %1 so že datoteke z imeni teh poročil (%2). Jih zamenjam z novimi?")
+                .arg(QDir::toNativeSeparators(folder))
+                .arg(existing)))
+        return;
+    QProgressDialog progress(QStringLiteral("Poročila za starše ..."), QStringLiteral("Prekini"), 0,
+                             int(reports.size()), this);
+    progress.setWindowTitle(QStringLiteral("Poročila za starše"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const FolderWritten written = writeParentReportFolder(folder, reports, progressStep(progress));
+    m_status->setText((written.stopped
+                           ? QStringLiteral("Prekinjeno: zapisana poročila za starše: %1 od %2 v mapi %3.")
+                           : QStringLiteral("Zapisana poročila za starše: %1 od %2 v mapi %3."))
+                          .arg(written.files.size())
+                          .arg(reports.size())
+                          .arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace gibomer

@@ -6,12 +6,15 @@
 #pragma once
 
 #include "analysis/ClassOverview.h"
+#include "analysis/ParentReport.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -36,6 +39,10 @@ public:
     // Stores the reason of a pupil's test (a row of the overview) and shows the tables anew;
     // an empty reason removes it. A test with a result needs no reason: the user is told so.
     void setReason(int pupilRow, int test, const QString& reason);
+    // The reports for parents of the class shown: every pupil on a page of one PDF, or one PDF
+    // per pupil in a chosen folder; with progress, stopped by "Prekini".
+    void parentReportsToPdf();
+    void parentReportsToFolder();
 
     const ClassOverview& overview() const { return m_overview; }
     const Completeness& yearCompleteness() const { return m_completeness; }
@@ -51,9 +58,15 @@ public:
 
     // The grid column of a test's raw value (its T-score is the next one).
     static int rawColumn(int test);
+    // Forgets the choice that new windows start with (kept between openings in one run).
+    static void forgetLastChoice();
 
 private:
     void showTables();
+    // The reports of the class shown; none (after telling the user why) when there is no class.
+    std::vector<ParentReport> classReports();
+    // A progress window's step for the core's batch writers.
+    std::function<bool(int, int)> progressStep(QProgressDialog& progress);
     void reasonMenu(int row, int column);
 
     TDM& m_dm;

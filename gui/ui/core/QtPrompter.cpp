@@ -93,6 +93,11 @@ QString QtPrompter::saveFile(const QString& caption, const QString& proposedPath
     return QFileDialog::getSaveFileName(parentWindow(), caption, proposedPath, filter);
 }
 
+QString QtPrompter::chooseFolder(const QString& caption, const QString& proposedPath)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, proposedPath);
+}
+
 std::optional<int> QtPrompter::choosePupil(const QList<PupilCandidate>& candidates)
 {
     if (!pupilChooser)
