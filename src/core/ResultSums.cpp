@@ -70,6 +70,19 @@ bool differ(sqlite3_value* a, sqlite3_value* b)
     }
 }
 
+// Holds the connection's lock while rows are read value by value.
+class ConnectionLock
+{
+public:
+    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_mutex); }
+    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
+};
+
 // One read transaction, so that every statement of a read sees the same data.
 class ReadTransaction
 {
@@ -241,23 +254,27 @@ void ResultSums::addRow(sqlite3_stmt* statement, std::int64_t group, int sex, in
     SexSums& sums = *m_last;
     ++sums.rows;
     for (int t = 1; t <= TestCount; ++t) {
-        const int raw = first + 2 * (t - 1), score = raw + 1;
+        // The callers hold the connection's lock, so the column's value may
+        // be read directly: one call per column instead of two.
+        const int raw = first + 2 * (t - 1);
+        sqlite3_value* value = sqlite3_column_value(statement, raw);
         // As AVG counts: every value that is not NULL, a text by its numeric prefix.
-        if (sqlite3_column_type(statement, raw) != SQLITE_NULL) {
-            sums.raw[t].sum += sqlite3_column_double(statement, raw);
+        if (sqlite3_value_type(value) != SQLITE_NULL) {
+            sums.raw[t].sum += sqlite3_value_double(value);
             ++sums.raw[t].count;
         }
-        const int type = sqlite3_column_type(statement, score);
+        value = sqlite3_column_value(statement, raw + 1);
+        const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL)
             continue;
         ScoreSum& s = sums.scores[t];
         ++s.present;
-        const double value = sqlite3_column_double(statement, score);
+        const double score = sqlite3_value_double(value);
         // Only a stored number equals 0; a text never does.
-        if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && value == 0) {
+        if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && score == 0) {
             ++s.zeros;
         } else {
-            s.nonZero.sum += value;
+            s.nonZero.sum += score;
             ++s.nonZero.count;
         }
     }
@@ -280,6 +297,7 @@ void ResultSums::readAll()
     std::unordered_map<std::int64_t, int> sparseSex;
     {
         SqliteStatement pupils(m_db, QStringLiteral("SELECT ID_UCENEC, SPOL FROM T_UCENEC"));
+        const ConnectionLock lock(m_handle);
         while (pupils.step()) {
             const std::int64_t id = pupils.columnInt64(0);
             const int sex = sexIndex(pupils.handle(), 1);
@@ -293,6 +311,7 @@ void ResultSums::readAll()
         m_db,
         QStringLiteral("SELECT ID_UCENEC, ID_MERITEV, %1 FROM T_VREDNOST").arg(resultColumns(QString())));
     sqlite3_stmt* statement = rows.handle();
+    const ConnectionLock lock(m_handle);
     while (rows.step()) {
         // The joins match only whole numbers: the identifiers are integer keys.
         if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER ||
@@ -320,6 +339,7 @@ void ResultSums::readGroups(std::unordered_set<std::int64_t> groups)
                                               "WHERE v.ID_MERITEV=?")
                                    .arg(resultColumns(QStringLiteral("v."))));
     sqlite3_stmt* statement = rows.handle();
+    const ConnectionLock lock(m_handle);
     for (const std::int64_t group : groups) {
         m_last = nullptr;
         for (int sex = 0; sex <= int(m_sexes.size()); ++sex)
