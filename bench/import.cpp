@@ -219,13 +219,16 @@ int main(int argc, char** argv)
     qint64 engineNs = 0;
     double engineCpu = 0;
     int written = 0, reused = 0, added = 0, skipped = 0;
+    // The yearly runs share one session, as the members of an archive do.
+    ImportSession session;
     for (int y = 0; y < Years; ++y) {
         const int year = FirstYear + y;
         stage(dm->RxMMeritve(), yearRecords(year, random), year);
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = processCpuSeconds();
-        const ImportSummary summary = ImportStagedRecords(*dm, progress, QString());
+        const ImportSummary summary =
+            ImportStagedRecords(*dm, progress, QString(), ReplaceScope::SchoolYears, &session);
         engineNs += timer.nsecsElapsed();
         engineCpu += processCpuSeconds() - cpuBefore;
         written += summary.resultsWritten;

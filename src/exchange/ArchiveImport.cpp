@@ -362,7 +362,7 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
     summary.schoolName = lines[1];
     fillSchoolData(dm, lines);
 
-    ImportBackup backup;
+    ImportSession session;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& member = members[i];
         if (!isExchangeFile(member))
@@ -373,7 +373,7 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
             const ExchangeRead read = ReadExchangeData(member.content, dm.RxMMeritve());
             summary.imported.push_back(
                 {member.storedName, caption,
-                 ImportStagedRecords(dm, progress, caption, ReplaceScope::SchoolYears, &backup),
+                 ImportStagedRecords(dm, progress, caption, ReplaceScope::SchoolYears, &session),
                  read.fromUtf8});
         } catch (const ImportDeclined&) {
             if (keptYear == KeptYear::EndsArchive)
@@ -387,7 +387,7 @@ ArchiveImportSummary ImportArchive(TDM& dm, const QString& path, const QString& 
                                    .arg(importedYears(summary)),
                            error.details());
         }
-        summary.backupPath = backup.path();
+        summary.backupPath = session.path();
     }
     return summary;
 }

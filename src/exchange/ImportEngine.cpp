@@ -145,8 +145,8 @@ bool hasName(const StagedRecord& record)
 class ImportRun
 {
 public:
-    ImportRun(TDM& dm, ProgressDisplay& progress, ReplaceScope scope, ImportBackup& backup)
-        : m_dm(dm), m_db(dm.db()), m_progress(progress), m_scope(scope), m_backup(backup)
+    ImportRun(TDM& dm, ProgressDisplay& progress, ReplaceScope scope, ImportSession& session)
+        : m_dm(dm), m_db(dm.db()), m_progress(progress), m_scope(scope), m_session(session)
     {
     }
 
@@ -168,7 +168,7 @@ private:
     QSqlDatabase m_db;
     ProgressDisplay& m_progress;
     ReplaceScope m_scope;
-    ImportBackup& m_backup;
+    ImportSession& m_session;
     ImportSummary m_summary;
 
     // The group that each class's records go into, by class key.
@@ -186,7 +186,7 @@ private:
     LoadedRules m_rules;
 
     // The stored pupils and those the run adds, found as FindPupil finds them.
-    std::optional<PupilIndex> m_pupils;
+    PupilIndex* m_pupils = nullptr;
     std::unique_ptr<SqliteStatement> m_insertClass, m_insertPupil, m_insertResult;
 };
 
@@ -394,10 +394,11 @@ ImportSummary ImportRun::run(const QString& caption)
         records.empty() ? ReplacementPlan() : planReplacement(m_db, staging, records, m_scope);
     m_summary.replaced = askBeforeReplacing(plan, staging, records);
     if (m_summary.replaced) {
-        m_summary.backupPath = m_backup.ensure(m_dm);
+        m_summary.backupPath = m_session.ensure(m_dm);
         m_summary.replacedClasses = plan.classesWithResults;
     }
 
+    m_session.beginRun(m_db);
     Transaction transaction(m_db);
     // Without a question the plan deletes only groups that hold no results.
     applyReplacement(m_db, plan);
@@ -408,7 +409,7 @@ ImportSummary ImportRun::run(const QString& caption)
     m_insertClass = std::make_unique<SqliteStatement>(m_db, SqlInsertClass);
     m_insertPupil = std::make_unique<SqliteStatement>(m_db, SqlInsertPupil);
     m_insertResult = std::make_unique<SqliteStatement>(m_db, SqlInsertResult);
-    m_pupils.emplace(m_db);
+    m_pupils = &m_session.pupils(m_db);
 
     m_rules = loadPlausibilityRules(m_dm.folders());
     m_summary.rulesProblem = m_rules.problem;
@@ -454,6 +455,7 @@ ImportSummary ImportRun::run(const QString& caption)
                           m_summary.skipped.isEmpty() ? QString() : m_summary.skipped.back().reason);
     }
     transaction.commit();
+    m_session.runCommitted(m_db);
     noteDefaultNorms();
     return m_summary;
 }
@@ -461,10 +463,10 @@ ImportSummary ImportRun::run(const QString& caption)
 } // namespace
 
 ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
-                                  ReplaceScope scope, ImportBackup* backup)
+                                  ReplaceScope scope, ImportSession* session)
 {
-    ImportBackup ownBackup;
-    ImportRun run(dm, progress, scope, backup ? *backup : ownBackup);
+    ImportSession ownSession;
+    ImportRun run(dm, progress, scope, session ? *session : ownSession);
     return run.run(caption);
 }
 
@@ -542,7 +544,52 @@ QString valueChecksReport(const QList<const ImportSummary*>& summaries)
     return parts.join(QLatin1Char('\n'));
 }
 
-QString ImportBackup::ensure(TDM& dm)
+ImportSession::ImportSession() = default;
+ImportSession::~ImportSession() = default;
+
+namespace {
+
+// Rows changed by this connection, and SQLite's count of other connections'
+// commits as this connection last saw it.
+std::pair<std::int64_t, std::int64_t> writeStamp(const QSqlDatabase& db)
+{
+    SqliteStatement version(db, QStringLiteral("PRAGMA data_version"));
+    version.step();
+    return {sqlite3_total_changes64(version.connection()), version.columnInt64(0)};
+}
+
+} // namespace
+
+void ImportSession::beginRun(const QSqlDatabase& db)
+{
+    // This connection wrote nothing since the last run committed; another
+    // program's commit is looked for once the run holds the database.
+    m_untouched = m_pupils && m_committed && writeStamp(db).first == m_committed->first;
+    m_committedVersion = m_committed ? m_committed->second : -1;
+    // Whatever this run writes, its pupils are handed on only when it commits.
+    m_committed.reset();
+}
+
+PupilIndex& ImportSession::pupils(const QSqlDatabase& db)
+{
+    // The run's first statement has taken the database: a commit of another
+    // connection since the last run shows now, and none can come before this
+    // run ends.
+    if (!m_untouched || writeStamp(db).second != m_committedVersion) {
+        m_pupils = std::make_unique<PupilIndex>(db);
+        ++m_pupilReads;
+    }
+    m_untouched = false;
+    return *m_pupils;
+}
+
+void ImportSession::runCommitted(const QSqlDatabase& db)
+{
+    if (m_pupils)
+        m_committed = writeStamp(db);
+}
+
+QString ImportSession::ensure(TDM& dm)
 {
     if (m_path.isEmpty())
         m_path = backupBeforeReplacing(dm);

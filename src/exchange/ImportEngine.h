@@ -8,13 +8,18 @@
 #include "scoring/ResultRanges.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace gibomer {
 
 class TDM;
 class ProgressDisplay;
+class PupilIndex;
 
 // The user's No to replacing an already imported school year: nothing of
 // the run was written.
@@ -67,17 +72,42 @@ struct ImportSummary
 // when default norms scored them. Empty when there is nothing to say.
 QString valueChecksReport(const QList<const ImportSummary*>& summaries);
 
-// The one backup copy of an import, however many school years it replaces:
-// made before the first replacement, reused for the others.
-class ImportBackup
+// What the runs of one import share: the one backup copy, however many
+// school years it replaces (made before the first replacement, reused for the
+// others), and the stored pupils in memory, read by the first run and handed
+// on to the next while nothing but the runs themselves writes to the database.
+class ImportSession
 {
 public:
+    ImportSession();
+    ~ImportSession();
+    ImportSession(const ImportSession&) = delete;
+    ImportSession& operator=(const ImportSession&) = delete;
+
     // The copy's path; writes it the first time (backupBeforeReplacing).
     QString ensure(TDM& dm);
     QString path() const { return m_path; }
 
+    // A run begins, before it writes anything.
+    void beginRun(const QSqlDatabase& db);
+    // The pupils as stored, for a run inside its transaction after its first
+    // statement: those the last run left when no other write came since,
+    // otherwise read again.
+    PupilIndex& pupils(const QSqlDatabase& db);
+    // The run's transaction is committed: its pupils are stored.
+    void runCommitted(const QSqlDatabase& db);
+    // How often the pupils were read; for the tests.
+    int pupilReads() const { return m_pupilReads; }
+
 private:
     QString m_path;
+    std::unique_ptr<PupilIndex> m_pupils;
+    // This connection's count of changed rows and SQLite's count of other
+    // connections' commits, after the last committed run.
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_committed;
+    std::int64_t m_committedVersion = -1;
+    bool m_untouched = false;
+    int m_pupilReads = 0;
 };
 
 // The years a staged record may have; a record outside them is not imported.
@@ -90,13 +120,13 @@ inline constexpr int LastUsableYear = 2099;
 // (`scope`: every class of the records' schools and years, or only the
 // records' classes of their year, which are then written into), asks first:
 // No throws ImportDeclined with nothing written; Yes first makes the backup
-// copy (`backup`, or one of the run's own). A record that fails is skipped
+// copy (`session`'s, or one of the run's own). A record that fails is skipped
 // (what it wrote stays); a failure of the database as a whole (full disk,
 // read-only file) or any other error that ends the run rolls the whole run
 // back and throws AppError naming the cause.
 ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
                                   ReplaceScope scope = ReplaceScope::SchoolYears,
-                                  ImportBackup* backup = nullptr);
+                                  ImportSession* session = nullptr);
 
 // The pupil with this surname, first name and birth date (a day serial, 0 for
 // none): 0 when there is none or a name is empty, the user's choice among

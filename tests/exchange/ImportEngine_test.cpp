@@ -1,6 +1,7 @@
 // The import engine: class runs, the already-imported question and the
 // replacement in one transaction, pupil matching, scoring and XT, and the
 // records that get no results row.
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
 #include "exchange/ExchangeReader.h"
@@ -573,4 +574,48 @@ TEST_F(ImportEngine, ValuesOutsideTheirRangesAreStoredAsTheyArriveAndListed)
     EXPECT_TRUE(faulty.outOfRange.isEmpty());
     EXPECT_TRUE(valueChecksReport({&faulty}).endsWith(QStringLiteral("Vrednosti niso preverjene.")))
         << valueChecksReport({&faulty}).toStdString();
+}
+
+// The runs of one archive hand their pupils on; any other write between two
+// runs (this program's, another program's, a run taken back) makes the next
+// run read them again, so it finds exactly the stored pupils.
+TEST_F(ImportEngine, RunsOfOneImportShareThePupilsWhileNothingElseWrites)
+{
+    ImportSession session;
+    auto run = [&](int leto, const QString& ime) {
+        Staged s;
+        s.leto = leto;
+        s.ime = ime;
+        stage(*dm, {s});
+        return ImportStagedRecords(*dm, progress, QString(), ReplaceScope::SchoolYears, &session);
+    };
+    EXPECT_EQ(run(2001, QStringLiteral("ANA")).pupilsAdded, 1);
+    EXPECT_EQ(run(2002, QStringLiteral("ANA")).pupilsReused, 1); // added by the run before
+    EXPECT_EQ(session.pupilReads(), 1);
+
+    {
+        // Another program moves Ana's birthday: she is no longer the staged pupil.
+        QSqlDatabase other = openDatabase(dm->db().databaseName(), QStringLiteral("drug program"));
+        execSql(other, QStringLiteral("UPDATE T_UCENEC SET ROJSTVO='1995-03-06' WHERE IME='ANA'"));
+        other = QSqlDatabase();
+        closeDatabase(QStringLiteral("drug program"));
+    }
+    EXPECT_EQ(run(2003, QStringLiteral("ANA")).pupilsAdded, 1);
+    EXPECT_EQ(session.pupilReads(), 2);
+
+    // This program renames her between two runs.
+    exec(QStringLiteral("UPDATE T_UCENEC SET IME='BREDA' WHERE IME='ANA' AND ROJSTVO='1995-03-05'"));
+    EXPECT_EQ(run(2004, QStringLiteral("BREDA")).pupilsReused, 1);
+    EXPECT_EQ(session.pupilReads(), 3);
+
+    // A run taken back leaves no pupil behind for the next one.
+    exec(QStringLiteral("CREATE TRIGGER fail_run BEFORE INSERT ON T_VREDNOST "
+                        "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"));
+    EXPECT_THROW(run(2005, QStringLiteral("CENE")), DbError);
+    exec(QStringLiteral("DROP TRIGGER fail_run"));
+    EXPECT_EQ(run(2006, QStringLiteral("CENE")).pupilsAdded, 1);
+    EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("IME='CENE'")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST"),
+                    QStringLiteral("ID_UCENEC NOT IN (SELECT ID_UCENEC FROM T_UCENEC)")),
+              0);
 }
