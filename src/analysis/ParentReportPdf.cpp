@@ -413,7 +413,7 @@ FolderWritten writeParentReportFolder(const QString& folder, const std::vector<P
         try {
             writePdf(path, parentReportTitle(reports[size_t(i)]), {&reports[size_t(i)]}, {});
         } catch (const IoError& error) {
-            throw IoError(QStringLiteral("Poročila za %1 ni mogoče zapisati (zapisanih je %2 od %3). %4")
+            throw IoError(QStringLiteral("Poročila ni mogoče zapisati: %1 (zapisanih je %2 od %3). %4")
                               .arg(reports[size_t(i)].name)
                               .arg(i)
                               .arg(total)

@@ -165,6 +165,19 @@ TEST_F(ParentReportTest, YearsUpToTheReportedOneAndNothingOfOtherPupils)
     const QString stopped = QDir(folder.path()).filePath(QStringLiteral("stopped.pdf"));
     EXPECT_FALSE(writeParentReportsPdf(stopped, reports, [](int done, int) { return done < 1; }));
     EXPECT_FALSE(QFile::exists(stopped));
+
+    // A file that cannot be written is a failure naming the pupil; the one before it stays whole.
+    const QString folderPath = QDir(folder.path()).filePath(QStringLiteral("5a"));
+    ASSERT_TRUE(QDir().mkpath(folderPath + QStringLiteral("/Kos Tine.pdf")));
+    try {
+        writeParentReportFolder(folderPath, reports);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_TRUE(error.message().startsWith(
+            QStringLiteral("Poročila ni mogoče zapisati: Tine Kos (zapisanih je 1 od 2).")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(pdfPageCount(folderPath + QStringLiteral("/Čebulj Špela.pdf")), 1);
 }
 
 TEST(ParentReportTexts, ResultsInTheUnitsParentsRead)

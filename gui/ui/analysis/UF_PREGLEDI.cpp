@@ -101,6 +101,8 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     QFont bold = lNorme->font();
     bold.setBold(true);
     lNorme->setFont(bold);
+    // On two lines when the strip is narrow, so that the buttons keep their room on a 1024 screen.
+    lNorme->setWordWrap(true);
     lNorme->hide();
     strip->addWidget(lNorme);
     strip->addStretch();

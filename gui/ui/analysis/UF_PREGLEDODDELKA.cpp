@@ -362,6 +362,7 @@ void TF_PREGLEDODDELKA::parentReportsToPdf()
     progress.setWindowTitle(QStringLiteral("Poročila za starše"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
+    m_status->setText(QStringLiteral("Poročila za starše niso bila zapisana."));
     if (!writeParentReportsPdf(path, reports, progressStep(progress))) {
         m_status->setText(QStringLiteral("Pisanje poročil za starše je prekinjeno; datoteka ni zapisana."));
         return;
@@ -394,6 +395,8 @@ void TF_PREGLEDODDELKA::parentReportsToFolder()
     progress.setWindowTitle(QStringLiteral("Poročila za starše"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
+    // Replaced when the writing ends; stays when it fails (the error is shown then).
+    m_status->setText(QStringLiteral("Poročila za starše niso bila zapisana do konca."));
     const FolderWritten written = writeParentReportFolder(folder, reports, progressStep(progress));
     m_status->setText((written.stopped
                            ? QStringLiteral("Prekinjeno: zapisana poročila za starše: %1 od %2 v mapi %3.")
