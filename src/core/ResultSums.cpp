@@ -162,21 +162,28 @@ bool ResultSums::update()
                          std::int64_t(m_changedGroups.size()) * (rows / groups + 1) +
                                  2 * std::int64_t(m_changedPupils.size()) <
                              rows;
-    if (!m_read || dataVersion != m_dataVersion || schemaVersion != m_schemaVersion || !cheaper) {
-        readAll();
-    } else if (changed) {
-        std::unordered_set<std::int64_t> groups = std::move(m_changedGroups);
-        m_changedGroups.clear();
-        SqliteStatement groupsOf(m_db, QStringLiteral("SELECT ID_MERITEV FROM T_VREDNOST WHERE ID_UCENEC=?"));
-        for (const std::int64_t pupil : m_changedPupils) {
-            sqlite3_bind_int64(groupsOf.handle(), 1, pupil);
-            while (groupsOf.step())
-                if (groupsOf.columnType(0) == SQLITE_INTEGER)
-                    groups.insert(groupsOf.columnInt64(0));
-            groupsOf.reset();
+    try {
+        if (!m_read || dataVersion != m_dataVersion || schemaVersion != m_schemaVersion || !cheaper) {
+            readAll();
+        } else if (changed) {
+            std::unordered_set<std::int64_t> groups = std::move(m_changedGroups);
+            m_changedGroups.clear();
+            SqliteStatement groupsOf(m_db,
+                                     QStringLiteral("SELECT ID_MERITEV FROM T_VREDNOST WHERE ID_UCENEC=?"));
+            for (const std::int64_t pupil : m_changedPupils) {
+                sqlite3_bind_int64(groupsOf.handle(), 1, pupil);
+                while (groupsOf.step())
+                    if (groupsOf.columnType(0) == SQLITE_INTEGER)
+                        groups.insert(groupsOf.columnInt64(0));
+                groupsOf.reset();
+            }
+            m_changedPupils.clear();
+            readGroups(std::move(groups));
         }
-        m_changedPupils.clear();
-        readGroups(std::move(groups));
+    } catch (...) {
+        // Half read: the next update starts from nothing.
+        clear();
+        throw;
     }
     if (int(m_sexes.size()) > MaxSexes) {
         clear();
