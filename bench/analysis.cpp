@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
 #include <ctime>
 
@@ -105,6 +106,25 @@ void run(int classes, int pupils, int repeats = 5)
         repeats);
     print("first analysis (reads the sums)", sums,
           QStringLiteral("%1 rows summed").arg(dm->resultSums().rowCount()));
+    // Read ahead in the background (as the program does at start): the first
+    // analysis after the read has ended only takes it over.
+    Timing ahead, taken;
+    for (int i = 0; i < repeats; ++i) {
+        dm->resultSums().clear();
+        const Timing a = timeMs(
+            [&] {
+                dm->resultSums().readInBackground();
+                while (!dm->resultSums().backgroundFinished())
+                    QThread::msleep(1);
+            },
+            1);
+        const Timing b = timeMs([&] { BuildAnalysis(*dm, school); }, 1);
+        ahead = {std::min(ahead.wall, a.wall), std::min(ahead.cpu, a.cpu)};
+        taken = {std::min(taken.wall, b.wall), std::min(taken.cpu, b.cpu)};
+    }
+    print("reading the sums in the background", ahead);
+    print("first analysis after that", taken,
+          QStringLiteral("%1 taken over").arg(dm->resultSums().backgroundReads()));
     const std::pair<const char*, AnalysisSelection*> kinds[] = {{"pupil", &pupil},
                                                                 {"grade 5, class A", &grade},
                                                                 {"generation (9 years)", &generation},

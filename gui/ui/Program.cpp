@@ -81,6 +81,8 @@ void Program::createWindows()
     runReported([&] { m_izvoz = std::make_unique<TF_IZVOZ>(*m_dm, m_main.get()); });
     runReported([&] { m_pregledUcencev = std::make_unique<TF_PREGLEDUCENCEV>(*m_dm, m_main.get()); });
     runReported([&] { m_preverjanje = std::make_unique<TF_PREVERJANJE>(*m_dm, m_main.get()); });
+    // The analyses of groups find their sums ready when the teacher gets to them.
+    runReported([&] { m_dm->resultSums().readInBackground(); });
 }
 
 void Program::createAnalysisWindows()

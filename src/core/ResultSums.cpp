@@ -103,6 +103,7 @@ ResultSums::ResultSums(const QSqlDatabase& db) : m_db(db), m_handle(sqliteHandle
 
 ResultSums::~ResultSums()
 {
+    stopBackground();
     // Let go of the hook only when it is still ours.
     void* previous = sqlite3_preupdate_hook(m_handle, nullptr, nullptr);
     if (previous != this)
@@ -110,6 +111,12 @@ ResultSums::~ResultSums()
 }
 
 void ResultSums::clear()
+{
+    stopBackground();
+    reset();
+}
+
+void ResultSums::reset()
 {
     m_last = nullptr;
     m_read = false;
@@ -133,25 +140,124 @@ std::int64_t ResultSums::rowCount() const
     return rows;
 }
 
-void ResultSums::watch()
+bool ResultSums::watch()
 {
     // The hook is ours unless somebody else set one since: then this
     // connection's writes may have gone unseen.
     void* previous = sqlite3_preupdate_hook(m_handle, &ResultSums::preUpdate, this);
     if (previous != this)
         m_read = false;
+    return previous == this;
+}
+
+void ResultSums::readInBackground()
+{
+    if (m_read || m_worker.joinable() || !sqlite3_get_autocommit(m_handle))
+        return;
+    watch();
+    {
+        // The versions before the reader's snapshot: any other commit after
+        // this shows as a change when the sums are taken.
+        ReadTransaction transaction(m_db);
+        SqliteStatement(m_db, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")).step();
+        m_backgroundDataVersion = pragmaValue(m_db, "data_version");
+        m_backgroundSchemaVersion = pragmaValue(m_db, "schema_version");
+    }
+    m_changedGroups.clear();
+    m_changedPupils.clear();
+    m_stopBackground = false;
+    m_backgroundFinished = false;
+    m_background = std::make_unique<Snapshot>();
+    m_worker = std::thread(
+        [this, path = m_db.databaseName(), into = m_background.get()] { readSnapshot(path, *into); });
+}
+
+void ResultSums::readSnapshot(const QString& path, Snapshot& into)
+{
+    const QString name = QStringLiteral("gmr-vsote-%1").arg(quintptr(this));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_workerMutex);
+                m_workerConnection = sqliteHandle(db);
+            }
+            try {
+                ResultSums reader(db);
+                reader.m_stop = &m_stopBackground;
+                ReadTransaction transaction(db);
+                reader.readAll();
+                into.sexes = std::move(reader.m_sexes);
+                into.sums = std::move(reader.m_sums);
+                into.spolColumn = reader.m_spolColumn;
+                into.groupColumn = reader.m_groupColumn;
+                into.ok = !m_stopBackground;
+            } catch (...) {
+                into.ok = false; // the sums are read the ordinary way
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_workerMutex);
+                m_workerConnection = nullptr;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    m_backgroundFinished = true;
+}
+
+std::unique_ptr<ResultSums::Snapshot> ResultSums::takeBackground()
+{
+    if (!m_worker.joinable())
+        return nullptr;
+    m_worker.join();
+    std::unique_ptr<Snapshot> snapshot = std::move(m_background);
+    if (!snapshot || !snapshot->ok || m_stopBackground)
+        return nullptr;
+    return snapshot;
+}
+
+void ResultSums::stopBackground()
+{
+    if (!m_worker.joinable())
+        return;
+    m_stopBackground = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_workerMutex);
+        if (m_workerConnection)
+            sqlite3_interrupt(m_workerConnection);
+    }
+    m_worker.join();
+    m_background.reset();
 }
 
 bool ResultSums::update()
 {
     if (!sqlite3_get_autocommit(m_handle))
         return false;
-    watch();
+    const std::unique_ptr<Snapshot> background = takeBackground();
+    const bool watched = watch();
     ReadTransaction transaction(m_db);
     // The first read takes the snapshot; the versions below belong to it.
     SqliteStatement(m_db, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")).step();
     const std::int64_t dataVersion = pragmaValue(m_db, "data_version");
     const std::int64_t schemaVersion = pragmaValue(m_db, "schema_version");
+    // The background read is taken when nobody else wrote since it began
+    // and this connection's writes since then were all seen.
+    if (background && watched && !m_read && dataVersion == m_backgroundDataVersion &&
+        schemaVersion == m_backgroundSchemaVersion) {
+        m_sexes = std::move(background->sexes);
+        m_sums = std::move(background->sums);
+        m_spolColumn = background->spolColumn;
+        m_groupColumn = background->groupColumn;
+        m_last = nullptr;
+        m_read = true;
+        m_dataVersion = dataVersion;
+        m_schemaVersion = schemaVersion;
+        ++m_backgroundReads;
+    }
     const std::int64_t rows = rowCount();
     const std::int64_t groups = std::max<std::int64_t>(1, std::int64_t(m_sums.size()) / 2);
     // Reading a group again costs about as much as its rows; finding a
@@ -182,11 +288,11 @@ bool ResultSums::update()
         }
     } catch (...) {
         // Half read: the next update starts from nothing.
-        clear();
+        reset();
         throw;
     }
     if (int(m_sexes.size()) > MaxSexes) {
-        clear();
+        reset();
         return false;
     }
     m_dataVersion = dataVersion;
@@ -289,7 +395,7 @@ void ResultSums::addRow(sqlite3_stmt* statement, std::int64_t group, int sex, in
 
 void ResultSums::readAll()
 {
-    clear();
+    reset();
     ++m_fullReads;
     m_spolColumn = columnIndex(m_db, "T_UCENEC", "SPOL");
     m_groupColumn = columnIndex(m_db, "T_VREDNOST", "ID_MERITEV");
@@ -319,7 +425,10 @@ void ResultSums::readAll()
         QStringLiteral("SELECT ID_UCENEC, ID_MERITEV, %1 FROM T_VREDNOST").arg(resultColumns(QString())));
     sqlite3_stmt* statement = rows.handle();
     const ConnectionLock lock(m_handle);
+    std::int64_t seen = 0;
     while (rows.step()) {
+        if (m_stop && (++seen & 0xffff) == 0 && *m_stop)
+            throw AppError(QStringLiteral("branje prekinjeno"));
         // The joins match only whole numbers: the identifiers are integer keys.
         if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER ||
             sqlite3_column_type(statement, 1) != SQLITE_INTEGER)
@@ -362,8 +471,15 @@ void ResultSums::preUpdate(void* self, sqlite3* db, int op, const char* database
                            long long oldRowid, long long newRowid)
 {
     auto* sums = static_cast<ResultSums*>(self);
-    if (!sums->m_read || qstrcmp(database, "main") != 0)
+    if (qstrcmp(database, "main") != 0)
         return;
+    if (sums->m_worker.joinable() && !sums->m_stopBackground) {
+        // A reader on another connection would hold back this write's commit.
+        sums->m_stopBackground = true;
+        const std::lock_guard<std::mutex> lock(sums->m_workerMutex);
+        if (sums->m_workerConnection)
+            sqlite3_interrupt(sums->m_workerConnection);
+    }
     if (sqlite3_stricmp(table, "T_VREDNOST") == 0) {
         sqlite3_value* value = nullptr;
         if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, sums->m_groupColumn, &value) == SQLITE_OK &&

@@ -12,7 +12,11 @@
 #include <QSqlDatabase>
 #include <QVariant>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +68,12 @@ public:
     bool update();
     // Forgets everything (the database's content was replaced).
     void clear();
+    // Starts reading everything on a read-only connection of its own, so
+    // that the first update() finds the sums ready. They are taken only when
+    // no other connection has written since the start; a write of this
+    // connection meanwhile stops the reading (a long read would hold back
+    // the write's commit).
+    void readInBackground();
 
     // The stored SPOL values met among the pupils with results, each as the
     // database gives it (an integer, usually 0 or 1; NULL; rarely anything else).
@@ -75,8 +85,26 @@ public:
     std::int64_t rowCount() const;
     // How often update() read everything; for the tests.
     int fullReads() const { return m_fullReads; }
+    // Whether a background read has ended (or none runs); for the bench.
+    bool backgroundFinished() const { return m_backgroundFinished; }
+    // How often update() took the background read; for the tests.
+    int backgroundReads() const { return m_backgroundReads; }
 
 private:
+    // What a background read hands over.
+    struct Snapshot
+    {
+        bool ok = false;
+        std::vector<QVariant> sexes;
+        std::unordered_map<std::int64_t, SexSums> sums;
+        int spolColumn = -1, groupColumn = -1;
+    };
+    // A reader of its own on another connection: everything in one read transaction.
+    void readSnapshot(const QString& path, Snapshot& into);
+    // Waits for the background read; null when none ran or it failed.
+    std::unique_ptr<Snapshot> takeBackground();
+    void stopBackground();
+    void reset();
     static void preUpdate(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long oldRowid, long long newRowid);
     void readAll();
@@ -85,12 +113,14 @@ private:
     // Adds a results row read from the statement: the group, the pupil's sex
     // and the 22 result columns starting at column first.
     void addRow(sqlite3_stmt* statement, std::int64_t group, int sex, int first);
-    void watch();
+    // Sets the hook again; false when somebody else's had taken its place.
+    bool watch();
 
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;
     bool m_read = false;
     int m_fullReads = 0;
+    int m_backgroundReads = 0;
     std::int64_t m_dataVersion = -1;
     std::int64_t m_schemaVersion = -1;
     int m_spolColumn = -1;  // SPOL's place in T_UCENEC
@@ -102,6 +132,16 @@ private:
     std::int64_t m_lastKey = 0;
     std::unordered_set<std::int64_t> m_changedGroups;
     std::unordered_set<std::int64_t> m_changedPupils;
+
+    std::thread m_worker;
+    std::unique_ptr<Snapshot> m_background;
+    std::mutex m_workerMutex; // guards m_workerConnection
+    sqlite3* m_workerConnection = nullptr;
+    std::atomic<bool> m_stopBackground{false};
+    std::atomic<bool> m_backgroundFinished{true};
+    // Set on the background reader: a read that is to end throws.
+    const std::atomic<bool>* m_stop = nullptr;
+    std::int64_t m_backgroundDataVersion = -1, m_backgroundSchemaVersion = -1;
 };
 
 } // namespace gibomer

@@ -4,6 +4,7 @@
 #include "analysis/Exemptions.h"
 #include "analysis/GroupAnalysis.h"
 #include "core/Database.h"
+#include "core/ResultSums.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,38 @@ TEST_F(GroupAnalysisBothWays, AnotherProgramsWriteIsSeen)
     }
     expectBothWaysEqual(QStringLiteral("after another program's writes"));
     EXPECT_EQ(dm->resultSums().fullReads(), fullReads + 1);
+}
+
+// The sums read ahead on a connection of their own are taken only when no
+// other program wrote since the reading began; a write of this program stops
+// the reading (so that its commit is not held back).
+TEST_F(GroupAnalysisBothWays, ABackgroundReadIsTakenOnlyWhenNothingElseWroteMeanwhile)
+{
+    auto otherProgramWrites = [&] {
+        QSqlDatabase other = openDatabase(dm->db().databaseName(), QStringLiteral("drug program"));
+        execSql(other, QStringLiteral("UPDATE T_VREDNOST SET SDMT=SDMT+1 WHERE ID_UCENEC=2"));
+        other = QSqlDatabase();
+        closeDatabase(QStringLiteral("drug program"));
+    };
+    ResultSums& sums = dm->resultSums();
+    sums.readInBackground();
+    expectBothWaysEqual(QStringLiteral("read in the background"));
+    EXPECT_EQ(sums.backgroundReads(), 1);
+    EXPECT_EQ(sums.fullReads(), 0);
+
+    sums.clear();
+    sums.readInBackground();
+    exec(QStringLiteral("UPDATE T_VREDNOST SET SDMT=21 WHERE ID_UCENEC=3"));
+    expectBothWaysEqual(QStringLiteral("this program wrote during the background read"));
+    EXPECT_EQ(sums.backgroundReads(), 1);
+    EXPECT_EQ(sums.fullReads(), 1);
+
+    sums.clear();
+    sums.readInBackground();
+    otherProgramWrites();
+    expectBothWaysEqual(QStringLiteral("another program wrote during the background read"));
+    EXPECT_EQ(sums.backgroundReads(), 1);
+    EXPECT_EQ(sums.fullReads(), 2);
 }
 
 TEST_F(GroupAnalysisBothWays, InsideAnOpenTransactionTheStatementsAnswer)
