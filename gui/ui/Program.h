@@ -50,6 +50,7 @@ public:
     TF_VNOSU* vnosu() { return m_vnosu.get(); }
     TF_ODDELKI* oddelki() { return m_oddelki.get(); }
     TF_PREGLEDUCENCEV* pregledUcencev() { return m_pregledUcencev.get(); }
+    TF_PREVERJANJE* preverjanje() { return m_preverjanje.get(); }
     // The pupil matching dialog of the import and the archive import window.
     TF_NAJDIUCENCA* najdiUcenca() { return m_najdiUcenca.get(); }
     TF_UVOZDISKETE* uvozDiskete() { return m_uvozDiskete.get(); }

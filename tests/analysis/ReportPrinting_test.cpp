@@ -193,7 +193,7 @@ TEST_F(ReportPrinting, BatchPrintsEveryPupilOnceInOrder)
     EXPECT_TRUE(window.isFinished());
     EXPECT_EQ(window.lCaption->text(), QStringLiteral("Tiskanje je končano. "));
     EXPECT_TRUE(window.lUcenec->text().startsWith(QStringLiteral("Natisnjenih poročil: 5.")));
-    EXPECT_EQ(window.sbIzhod->text(), QStringLiteral("Zapri"));
+    EXPECT_EQ(window.sbIzhod->text(), QStringLiteral("&Zapri"));
     EXPECT_FALSE(window.mPreskoceni->isVisible());
     const QString pdf = pdfPath(QStringLiteral("vsi.pdf"));
     ASSERT_EQ(pdfPageCount(pdf), 5);

@@ -33,7 +33,7 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
 
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())
-        menus << action->text();
+        menus << QString(action->text()).remove(QLatin1Char('&')); // the captions, mnemonics aside
     EXPECT_EQ(menus, (QStringList{"Datoteka", "Pregledi", "Vnos", "Pomoč"}));
 
     struct Item
@@ -58,7 +58,8 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
     for (const Item& item : items) {
         QAction* action = window.menuItem(QString::fromLatin1(item.component));
         ASSERT_NE(action, nullptr) << item.component;
-        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption)) << item.component;
+        EXPECT_EQ(QString(action->text()).remove(QLatin1Char('&')), QString::fromUtf8(item.caption))
+            << item.component;
         EXPECT_EQ(action->isVisible(), item.visible) << item.component;
     }
     EXPECT_TRUE(window.menuItem("N2")->isSeparator());

@@ -63,9 +63,9 @@ TEST(PupilMatchingDialog, TextsAndColumns)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Iskanje pravega učenca"));
     EXPECT_EQ(dialog.lNaslov->text(),
               QStringLiteral("Program ni uspel avtomatično dobiti podatke, zato izberite pravega:"));
-    EXPECT_EQ(dialog.fcNobeden->text(), QStringLiteral("Nobeden ne ustreza"));
-    EXPECT_EQ(dialog.sbPotrdi->text(), QStringLiteral("Potrdi"));
-    EXPECT_EQ(dialog.sbPomoc->text(), QStringLiteral("Pomoč"));
+    EXPECT_EQ(dialog.fcNobeden->text(), QStringLiteral("&Nobeden ne ustreza"));
+    EXPECT_EQ(dialog.sbPotrdi->text(), QStringLiteral("Po&trdi"));
+    EXPECT_EQ(dialog.sbPomoc->text(), QStringLiteral("&Pomoč"));
 
     PupilCandidateModel model;
     model.setCandidates(candidates());
@@ -127,9 +127,9 @@ TEST_F(ArchiveWindow, TextsAndMaskedPassword)
     window.eGeslo->setText(QStringLiteral("geslo"));
     window.eGeslo->ensurePolished();
     EXPECT_EQ(window.eGeslo->displayText(), QStringLiteral("*****")); // masked with stars
-    EXPECT_EQ(window.sbUvozi->text(), QStringLiteral("Uvoz podatkov"));
-    EXPECT_EQ(window.sbPomoc->text(), QStringLiteral("Pomoč"));
-    EXPECT_EQ(window.sbZapri->text(), QStringLiteral("Zapri"));
+    EXPECT_EQ(window.sbUvozi->text(), QStringLiteral("&Uvoz podatkov"));
+    EXPECT_EQ(window.sbPomoc->text(), QStringLiteral("&Pomoč"));
+    EXPECT_EQ(window.sbZapri->text(), QStringLiteral("&Zapri"));
 }
 
 TEST_F(ArchiveWindow, ImportsTheDemoArchiveAfterAWrongPassword)

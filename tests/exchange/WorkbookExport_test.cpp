@@ -175,8 +175,8 @@ TEST(ProgramWiring, ExportMenuItemAndTheEntryWindowsWorkbookButtons)
     auto* import = program.vnosu()->findChild<QPushButton*>(QStringLiteral("fcImageBtn2"));
     ASSERT_NE(create, nullptr);
     ASSERT_NE(import, nullptr);
-    EXPECT_EQ(create->text(), QStringLiteral("Kreiraj Excel"));
-    EXPECT_EQ(import->text(), QStringLiteral("Uvoz iz Excela"));
+    EXPECT_EQ(create->text(), QStringLiteral("Kreiraj E&xcel"));
+    EXPECT_EQ(import->text(), QStringLiteral("&Uvoz iz Excela"));
     program.vnosu()->resize(1000, 700);
     saveScreenshot(*program.vnosu(), QStringLiteral("TF_VNOSU_workbook"));
 }

@@ -329,7 +329,7 @@ TEST(Settings, RescoringChosenYearsAsksBacksUpFirstAndReports)
     window.setProgressDisplay(&progress);
     window.show();
     const QString caption = YearRescoringTexts::Caption;
-    EXPECT_EQ(window.sbPreracunaj->text(), caption);
+    EXPECT_EQ(QString(window.sbPreracunaj->text()).remove(QLatin1Char('&')), caption);
     saveScreenshot(window, QStringLiteral("nastavitve"));
 
     // Cancelled, then a reversed range: nothing changes, no copy is made.

@@ -27,12 +27,12 @@ TEST(Help, FrameBesideTheOpenerWithinTheScreen)
         {"room on the right", {0, 0, 1366, 728}, {0, 40, 500, 400}, {500, 40, 736, 688}},
         {"room on the left only", {0, 0, 1366, 728}, {866, 100, 500, 400}, {130, 40, 736, 688}},
         {"narrower room on the right", {0, 0, 1366, 728}, {443, 200, 480, 330}, {923, 40, 443, 688}},
-        {"no room: at the wider side's edge", {0, 0, 1366, 728}, {278, 0, 809, 650}, {1006, 0, 360, 688}},
+        {"no room: at the wider side's edge", {0, 0, 1366, 728}, {278, 0, 809, 650}, {1046, 0, 320, 688}},
         {"screen lower than the window", {0, 0, 910, 480}, {100, 50, 300, 200}, {400, 0, 510, 480}},
         {"screen with a panel on the left", {64, 0, 1302, 768}, {700, 10, 600, 500}, {64, 10, 636, 688}},
     };
     for (const Case& c : cases) {
-        const QRect frame = helpFrameBeside(c.opener, c.screen, wanted, 360);
+        const QRect frame = helpFrameBeside(c.opener, c.screen, wanted, 320);
         EXPECT_EQ(frame, c.expected) << c.what;
         EXPECT_TRUE(c.screen.contains(frame)) << c.what;
     }

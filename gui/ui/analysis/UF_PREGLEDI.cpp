@@ -83,16 +83,17 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     panel1->setFixedHeight(41);
     auto* strip = new QHBoxLayout(panel1);
     strip->setContentsMargins(6, 4, 6, 4);
-    fcImageBtn3 = stripButton(panel1, QStringLiteral("fcImageBtn3"), QStringLiteral("Izberi vrsto pregleda"));
-    sbNAtisni = stripButton(panel1, QStringLiteral("sbNAtisni"), QStringLiteral("Natisni pregled"));
-    sbShrani = stripButton(panel1, QStringLiteral("sbShrani"), QStringLiteral("Shrani tabelo ..."));
-    fcImageBtn2 = stripButton(panel1, QStringLiteral("fcImageBtn2"), QStringLiteral("Uredi graf"));
-    sbStarsi = stripButton(panel1, QStringLiteral("sbStarsi"), QStringLiteral("Poročilo za starše ..."));
+    fcImageBtn3 =
+        stripButton(panel1, QStringLiteral("fcImageBtn3"), QStringLiteral("&Izberi vrsto pregleda"));
+    sbNAtisni = stripButton(panel1, QStringLiteral("sbNAtisni"), QStringLiteral("&Natisni pregled"));
+    sbShrani = stripButton(panel1, QStringLiteral("sbShrani"), QStringLiteral("&Shrani tabelo ..."));
+    fcImageBtn2 = stripButton(panel1, QStringLiteral("fcImageBtn2"), QStringLiteral("&Uredi graf"));
+    sbStarsi = stripButton(panel1, QStringLiteral("sbStarsi"), QStringLiteral("P&oročilo za starše ..."));
     sbStarsi->setToolTip(
         QStringLiteral("Poročilo za starše izbranega učenca za zadnje prikazano šolsko leto (PDF)"));
     sbStarsi->hide();
-    sbOdpri = stripButton(panel1, QStringLiteral("sbOdpri"), QStringLiteral("Pomoč"));
-    sbZapri = stripButton(panel1, QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
+    sbOdpri = stripButton(panel1, QStringLiteral("sbOdpri"), QStringLiteral("&Pomoč"));
+    sbZapri = stripButton(panel1, QStringLiteral("sbZapri"), QStringLiteral("&Zapri"));
     for (QPushButton* b : {fcImageBtn3, sbNAtisni, sbShrani, fcImageBtn2, sbStarsi})
         strip->addWidget(b);
     strip->addSpacing(16);

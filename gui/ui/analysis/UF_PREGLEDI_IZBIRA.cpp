@@ -98,7 +98,7 @@ QGroupBox* sexGroup(QWidget* parent, const QString& name, QButtonGroup*& group)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 2, 8, 2);
     group = new QButtonGroup(box);
-    const QString items[] = {QStringLiteral("Skupaj"), QStringLiteral("Moški"), QStringLiteral("Ženska")};
+    const QString items[] = {QStringLiteral("&Skupaj"), QStringLiteral("&Moški"), QStringLiteral("Ž&enska")};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(items[i], box);
         group->addButton(radio, i);
@@ -151,8 +151,8 @@ TF_PREGLEDI_IZBIRA::TF_PREGLEDI_IZBIRA(TDM& dm, TF_PREGLEDI& view, const QDate& 
     tipBox->setObjectName(QStringLiteral("rgTip"));
     auto* tipLayout = new QVBoxLayout(tipBox);
     rgTip = new QButtonGroup(tipBox);
-    const QString kinds[] = {QStringLiteral("po Učencu"), QStringLiteral("po razredu/oddelku"),
-                             QStringLiteral("po generaciji"), QStringLiteral("celotna šola")};
+    const QString kinds[] = {QStringLiteral("po &Učencu"), QStringLiteral("po &razredu/oddelku"),
+                             QStringLiteral("po &generaciji"), QStringLiteral("&celotna šola")};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(kinds[i], tipBox);
         rgTip->addButton(radio, i);
@@ -160,10 +160,10 @@ TF_PREGLEDI_IZBIRA::TF_PREGLEDI_IZBIRA(TDM& dm, TF_PREGLEDI& view, const QDate& 
     }
     left->addWidget(tipBox);
     left->addStretch();
-    cbOstani = new QCheckBox(QStringLiteral("Ostani na vrhu"), this);
+    cbOstani = new QCheckBox(QStringLiteral("&Ostani na vrhu"), this);
     cbOstani->setObjectName(QStringLiteral("cbOstani"));
     left->addWidget(cbOstani);
-    sbZapri = button(this, QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
+    sbZapri = button(this, QStringLiteral("sbZapri"), QStringLiteral("&Zapri"));
     left->addWidget(sbZapri);
     layout->addLayout(left);
 
@@ -250,8 +250,8 @@ QWidget* TF_PREGLEDI_IZBIRA::buildPupilSearchPage()
     grid->addWidget(sexGroup(page, QStringLiteral("rgSpolU"), rgSpolU), 5, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    sbIzprazniU = button(page, QStringLiteral("sbIzprazniU"), QStringLiteral("Izprazni polja"));
-    fcImageBtn8 = button(page, QStringLiteral("fcImageBtn8"), QStringLiteral("Najdi učenc-a\\e"));
+    sbIzprazniU = button(page, QStringLiteral("sbIzprazniU"), QStringLiteral("&Izprazni polja"));
+    fcImageBtn8 = button(page, QStringLiteral("fcImageBtn8"), QStringLiteral("&Najdi učenc-a\\e"));
     buttons->addStretch();
     buttons->addWidget(sbIzprazniU);
     buttons->addWidget(fcImageBtn8);
@@ -286,9 +286,9 @@ QWidget* TF_PREGLEDI_IZBIRA::buildFoundPupilsPage()
     m_pupilModel->attachTo(wwDBGrid1);
     v->addWidget(wwDBGrid1, 1);
     auto* buttons = new QHBoxLayout;
-    fcImageBtn6 = button(page, QStringLiteral("fcImageBtn6"), QStringLiteral("Prikaži pregled"));
-    sbNAtisni = button(page, QStringLiteral("sbNAtisni"), QStringLiteral("Natisni vse"));
-    fcImageBtn3 = button(page, QStringLiteral("fcImageBtn3"), QStringLiteral("Ponovni izbor"));
+    fcImageBtn6 = button(page, QStringLiteral("fcImageBtn6"), QStringLiteral("&Prikaži pregled"));
+    sbNAtisni = button(page, QStringLiteral("sbNAtisni"), QStringLiteral("&Natisni vse"));
+    fcImageBtn3 = button(page, QStringLiteral("fcImageBtn3"), QStringLiteral("Ponovni &izbor"));
     buttons->addWidget(fcImageBtn6);
     buttons->addWidget(sbNAtisni);
     buttons->addStretch();
@@ -316,8 +316,8 @@ QWidget* TF_PREGLEDI_IZBIRA::buildClassPage()
     v->addWidget(sexGroup(page, QStringLiteral("RgSpolR"), RgSpolR));
     v->addStretch();
     auto* buttons = new QHBoxLayout;
-    fcImageBtn1 = button(page, QStringLiteral("fcImageBtn1"), QStringLiteral("Prikaži pregled"));
-    sbIzprazniR = button(page, QStringLiteral("sbIzprazniR"), QStringLiteral("Izprazni polja"));
+    fcImageBtn1 = button(page, QStringLiteral("fcImageBtn1"), QStringLiteral("&Prikaži pregled"));
+    sbIzprazniR = button(page, QStringLiteral("sbIzprazniR"), QStringLiteral("&Izprazni polja"));
     buttons->addWidget(fcImageBtn1);
     buttons->addStretch();
     buttons->addWidget(sbIzprazniR);
@@ -356,8 +356,8 @@ QWidget* TF_PREGLEDI_IZBIRA::buildGenerationPage()
     v->addWidget(sexGroup(page, QStringLiteral("rgSpolG"), rgSpolG));
     v->addStretch();
     auto* buttons = new QHBoxLayout;
-    fcImageBtn5 = button(page, QStringLiteral("fcImageBtn5"), QStringLiteral("Prikaži pregled"));
-    sbIzprazniG = button(page, QStringLiteral("sbIzprazniG"), QStringLiteral("Izprazni polja"));
+    fcImageBtn5 = button(page, QStringLiteral("fcImageBtn5"), QStringLiteral("&Prikaži pregled"));
+    sbIzprazniG = button(page, QStringLiteral("sbIzprazniG"), QStringLiteral("&Izprazni polja"));
     buttons->addWidget(fcImageBtn5);
     buttons->addStretch();
     buttons->addWidget(sbIzprazniG);
@@ -375,7 +375,7 @@ QWidget* TF_PREGLEDI_IZBIRA::buildSchoolPage()
     v->addWidget(sexGroup(page, QStringLiteral("rgSpolC"), rgSpolC));
     v->addStretch();
     auto* buttons = new QHBoxLayout;
-    sbPregled = button(page, QStringLiteral("sbPregled"), QStringLiteral("Prikaži pregled"));
+    sbPregled = button(page, QStringLiteral("sbPregled"), QStringLiteral("&Prikaži pregled"));
     buttons->addWidget(sbPregled);
     buttons->addStretch();
     v->addLayout(buttons);

@@ -70,7 +70,7 @@ TF_PREGLEDI_IZTIS::TF_PREGLEDI_IZTIS(AnalysisReportPrinter& printer, QWidget* pa
     darkBlue.setColor(QPalette::Window, QColor(0, 0, 110));
     strip->setPalette(darkBlue);
     strip->setFixedHeight(46);
-    sbIzhod = new QPushButton(QStringLiteral("Prekini tiskanje"));
+    sbIzhod = new QPushButton(QStringLiteral("&Prekini tiskanje"));
     sbIzhod->setObjectName(QStringLiteral("sbIzhod"));
     sbIzhod->setFont(bold);
     sbIzhod->setStyleSheet(QStringLiteral("QPushButton { color: yellow; background: rgb(0, 0, 150);"
@@ -102,7 +102,7 @@ void TF_PREGLEDI_IZTIS::showRunning()
     lPreskoceni->hide();
     mPreskoceni->hide();
     mPreskoceni->clear();
-    sbIzhod->setText(QStringLiteral("Prekini tiskanje"));
+    sbIzhod->setText(QStringLiteral("&Prekini tiskanje"));
     resize(minimumSize());
 }
 
@@ -119,7 +119,7 @@ void TF_PREGLEDI_IZTIS::showEnded(const QString& caption, const QString& summary
         mPreskoceni->show();
     }
     resize(qMax(width(), 500), m_leftOut.isEmpty() ? height() : qMax(height(), 360));
-    sbIzhod->setText(QStringLiteral("Zapri"));
+    sbIzhod->setText(QStringLiteral("&Zapri"));
 }
 
 void TF_PREGLEDI_IZTIS::showEvent(QShowEvent* event)

@@ -147,7 +147,7 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     connect(starsiMenu->addAction(QStringLiteral("Vsak učenec v svoj PDF v izbrani mapi ...")),
             &QAction::triggered, this, &TF_PREGLEDODDELKA::parentReportsToFolder);
     starsi->setMenu(starsiMenu);
-    auto* pomoc = new QPushButton(QStringLiteral("Pomoč"));
+    auto* pomoc = new QPushButton(QStringLiteral("Po&moč"));
     pomoc->setObjectName(QStringLiteral("sbPomoc"));
     auto* zapri = new QPushButton(QStringLiteral("&Zapri"));
     zapri->setObjectName(QStringLiteral("sbZapri"));

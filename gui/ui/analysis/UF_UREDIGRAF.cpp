@@ -76,8 +76,8 @@ RichTextEditorDialog::RichTextEditorDialog(QWidget* parent) : QDialog(parent)
     editor->setAcceptRichText(true);
     v->addWidget(editor, 1);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("V redu"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Prekliči"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("&V redu"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Prekliči"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -185,21 +185,23 @@ TF_UREDIGRAF::TF_UREDIGRAF(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     setObjectName(QStringLiteral("F_UREDIGRAF"));
     setWindowTitle(QStringLiteral("Uredi graf"));
     auto* v = new QVBoxLayout(this);
-    dbcPrilagodi = new QCheckBox(QStringLiteral("Prilagodi graf rezultatom"), this);
+    dbcPrilagodi = new QCheckBox(QStringLiteral("Prilagodi &graf rezultatom"), this);
     dbcPrilagodi->setObjectName(QStringLiteral("dbcPrilagodi"));
-    DBCheckBox1 = new QCheckBox(QStringLiteral("Prikazuj referenčne vrednosti"), this);
+    DBCheckBox1 = new QCheckBox(QStringLiteral("Prikazuj &referenčne vrednosti"), this);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setVisible(false);
-    Label1 = new QLabel(QStringLiteral("Vpiši opombe, ki bodo natisnjene v poročilu"), this);
+    Label1 = new QLabel(QStringLiteral("&Vpiši opombe, ki bodo natisnjene v poročilu"), this);
     wwDBRichEdit1 = new QTextEdit(this);
     wwDBRichEdit1->setObjectName(QStringLiteral("wwDBRichEdit1"));
     wwDBRichEdit1->setMinimumSize(353, 153);
     wwDBRichEdit1->setAcceptRichText(true);
-    sbUredi = new QPushButton(QStringLiteral("Uredi"), this);
-    cbOpombe = new QCheckBox(QStringLiteral("Natisni opombe na poročilu"), this);
+    wwDBRichEdit1->setTabChangesFocus(true); // Tab moves on; "Uredi" has the fuller editor
+    Label1->setBuddy(wwDBRichEdit1);
+    sbUredi = new QPushButton(QStringLiteral("&Uredi"), this);
+    cbOpombe = new QCheckBox(QStringLiteral("&Natisni opombe na poročilu"), this);
     cbOpombe->setObjectName(QStringLiteral("cbOpombe"));
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
-    sbPomoc = new QPushButton(QStringLiteral("Pomoč"), this);
+    sbPomoc = new QPushButton(QStringLiteral("&Pomoč"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     for (QPushButton* b : {sbUredi, sbZapri, sbPomoc})
         b->setAutoDefault(false);
 

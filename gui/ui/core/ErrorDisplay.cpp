@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,16 +56,20 @@ ErrorDisplay::ErrorDisplay(const QString& message, const QString& details, QWidg
     }
     layout->addWidget(new QLabel(QStringLiteral("Program bo deloval naprej.")));
 
-    auto* buttons = new QDialogButtonBox;
-    auto* copy = buttons->addButton(QStringLiteral("&Kopiraj"), QDialogButtonBox::ActionRole);
-    auto* ok = buttons->addButton(QStringLiteral("&V redu"), QDialogButtonBox::AcceptRole);
+    // A row of our own: Tab goes from left to right whatever the platform's button order.
+    auto* copy = new QPushButton(QStringLiteral("&Kopiraj"));
+    auto* ok = new QPushButton(QStringLiteral("&V redu"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
     // Enter closes the display wherever the focus is; copying takes a click or Alt+K.
     copy->setAutoDefault(false);
     ok->setDefault(true);
     ok->setFocus();
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_report); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addLayout(buttons);
     resize(460, sizeHint().height());
 }
 

@@ -20,7 +20,7 @@ QString HelpFilePath;
 namespace {
 
 const QSize HelpSize(720, 640);
-const int HelpMinimumWidth = 360;
+const int HelpMinimumWidth = 320;
 
 // A modal dialog blocks every window but its own. While one is open, the help
 // window is made a top-level window of that dialog, so it can be read and

@@ -26,7 +26,7 @@ static void showLongMessage(const QString& text, QWidget* parent)
     auto* view = new QPlainTextEdit(text);
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    auto* ok = new QPushButton(QStringLiteral("V redu"));
+    auto* ok = new QPushButton(QStringLiteral("&V redu"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
@@ -48,7 +48,7 @@ void QtPrompter::message(const QString& text)
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Gibomer"), text, QMessageBox::NoButton,
                     parentWindow());
-    box.addButton(QStringLiteral("V redu"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&V redu"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -56,8 +56,8 @@ bool QtPrompter::confirm(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Potrditev"), text, QMessageBox::NoButton,
                     parentWindow());
-    QPushButton* yes = box.addButton(QStringLiteral("Da"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QStringLiteral("&Da"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
@@ -71,8 +71,8 @@ std::optional<QString> QtPrompter::inputText(const QString& caption, const QStri
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(proposed);
-    dialog.setOkButtonText(QStringLiteral("V redu"));
-    dialog.setCancelButtonText(QStringLiteral("Prekliči"));
+    dialog.setOkButtonText(QStringLiteral("&V redu"));
+    dialog.setCancelButtonText(QStringLiteral("&Prekliči"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -34,9 +34,9 @@ TF_GESLO::TF_GESLO(Prompter& prompter, std::function<QString()> storedPassword, 
     upperLayout->addWidget(eGeslo);
 
     QWidget* lower = colouredPanel(QColor(0, 0, 200));
-    sbPotrdi = yellowButton(QStringLiteral("Potrdi"));
+    sbPotrdi = yellowButton(QStringLiteral("&Potrdi"));
     sbPotrdi->setObjectName(QStringLiteral("sbPotrdi"));
-    fcImageBtn2 = yellowButton(QStringLiteral("Prekliči"));
+    fcImageBtn2 = yellowButton(QStringLiteral("Pre&kliči"));
     fcImageBtn2->setObjectName(QStringLiteral("fcImageBtn2"));
     auto* lowerLayout = new QHBoxLayout(lower);
     lowerLayout->addWidget(sbPotrdi);

@@ -69,39 +69,39 @@ QAction* TF_MAIN::addItem(QMenu* menu, const QString& component, const QString& 
 void TF_MAIN::buildMenu()
 {
     QMenuBar* bar = menuBar();
-    QMenu* datoteka = bar->addMenu(QStringLiteral("Datoteka"));
+    QMenu* datoteka = bar->addMenu(QStringLiteral("&Datoteka"));
     datoteka->setObjectName(QStringLiteral("Datoteka1"));
-    addItem(datoteka, QStringLiteral("Uvozpodatkov1"), QStringLiteral("Uvoz podatkov"));
+    addItem(datoteka, QStringLiteral("Uvozpodatkov1"), QStringLiteral("&Uvoz podatkov"));
     addItem(datoteka, QStringLiteral("N5"), QStringLiteral("-"));
-    addItem(datoteka, QStringLiteral("Izvozpodatkov1"), QStringLiteral("Izvoz podatkov"));
+    addItem(datoteka, QStringLiteral("Izvozpodatkov1"), QStringLiteral("&Izvoz podatkov"));
     addItem(datoteka, QStringLiteral("N1"), QStringLiteral("-"));
-    addItem(datoteka, QStringLiteral("N3"), QStringLiteral("Nastavitve"));
+    addItem(datoteka, QStringLiteral("N3"), QStringLiteral("&Nastavitve"));
     addItem(datoteka, QStringLiteral("N4"), QStringLiteral("-"));
-    QAction* izhod = addItem(datoteka, QStringLiteral("Izhod1"), QStringLiteral("Izhod"));
+    QAction* izhod = addItem(datoteka, QStringLiteral("Izhod1"), QStringLiteral("Iz&hod"));
     izhod->setEnabled(true);
     connect(izhod, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* pregledi = bar->addMenu(QStringLiteral("Pregledi"));
+    QMenu* pregledi = bar->addMenu(QStringLiteral("&Pregledi"));
     pregledi->setObjectName(QStringLiteral("Pregledi1"));
-    addItem(pregledi, QStringLiteral("Analize1"), QStringLiteral("Analize"));
-    addItem(pregledi, QStringLiteral("Pregleduencev1"), QStringLiteral("Pregled učencev"));
-    addItem(pregledi, QStringLiteral("Pregledoddelka1"), QStringLiteral("Pregled oddelka"));
-    addItem(pregledi, QStringLiteral("Preverjanjepodatkov1"), QStringLiteral("Preverjanje podatkov"));
+    addItem(pregledi, QStringLiteral("Analize1"), QStringLiteral("&Analize"));
+    addItem(pregledi, QStringLiteral("Pregleduencev1"), QStringLiteral("Pregled &učencev"));
+    addItem(pregledi, QStringLiteral("Pregledoddelka1"), QStringLiteral("Pregled &oddelka"));
+    addItem(pregledi, QStringLiteral("Preverjanjepodatkov1"), QStringLiteral("P&reverjanje podatkov"));
     addItem(pregledi, QStringLiteral("N2"), QStringLiteral("-"))->setVisible(false);
-    addItem(pregledi, QStringLiteral("Primerjalneanalize1"), QStringLiteral("Primerjalne analize"))
+    addItem(pregledi, QStringLiteral("Primerjalneanalize1"), QStringLiteral("Pri&merjalne analize"))
         ->setVisible(false);
 
-    QMenu* vnos = bar->addMenu(QStringLiteral("Vnos"));
+    QMenu* vnos = bar->addMenu(QStringLiteral("&Vnos"));
     vnos->setObjectName(QStringLiteral("Vnos1"));
-    addItem(vnos, QStringLiteral("Vnosuencev1"), QStringLiteral("Vnos učencev"));
+    addItem(vnos, QStringLiteral("Vnosuencev1"), QStringLiteral("&Vnos učencev"));
 
     // The help's start page, and what the program is and where its data lives.
-    QMenu* pomocMenu = bar->addMenu(QStringLiteral("Pomoč"));
+    QMenu* pomocMenu = bar->addMenu(QStringLiteral("Po&moč"));
     pomocMenu->setObjectName(QStringLiteral("Pomoc1"));
-    QAction* pomoc = addItem(pomocMenu, QStringLiteral("Pomo1"), QStringLiteral("Pomoč"));
+    QAction* pomoc = addItem(pomocMenu, QStringLiteral("Pomo1"), QStringLiteral("&Pomoč"));
     pomoc->setEnabled(true);
     connect(pomoc, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("Uvod")); });
-    addItem(pomocMenu, QStringLiteral("Oprogramu1"), QStringLiteral("O programu"));
+    addItem(pomocMenu, QStringLiteral("Oprogramu1"), QStringLiteral("&O programu"));
 }
 
 QAction* TF_MAIN::menuItem(const QString& component) const

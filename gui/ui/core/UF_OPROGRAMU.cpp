@@ -73,9 +73,9 @@ TF_OPROGRAMU::TF_OPROGRAMU(const AboutProgram& about, Prompter& prompter, QWidge
     auto* licence = selectableText(licenceNotice());
     licence->setStyleSheet(QStringLiteral("color: #444;"));
 
-    sbOdpriMapo = new QPushButton(QStringLiteral("Odpri mapo s podatki"));
+    sbOdpriMapo = new QPushButton(QStringLiteral("&Odpri mapo s podatki"));
     sbOdpriMapo->setObjectName(QStringLiteral("sbOdpriMapo"));
-    sbZapri = new QPushButton(QStringLiteral("Zapri"));
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"));
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     sbZapri->setDefault(true);
     sbOdpriMapo->setAutoDefault(false);

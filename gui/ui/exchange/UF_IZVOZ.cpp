@@ -58,16 +58,16 @@ TF_IZVOZ::TF_IZVOZ(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     connect(seLeto, &QSpinBox::valueChanged, this,
             [this](int year) { lSolskoLeto->setText(schoolYearText(year)); });
 
-    cbIzvoz = new QCheckBox(QStringLiteral("Izvozi samo učence brez meritev"), this);
+    cbIzvoz = new QCheckBox(QStringLiteral("Izvozi &samo učence brez meritev"), this);
     cbIzvoz->setObjectName(QStringLiteral("cbIzvoz"));
 
-    sbUvozi = new QPushButton(QStringLiteral("Izvoz"), this);
+    sbUvozi = new QPushButton(QStringLiteral("&Izvoz"), this);
     sbUvozi->setObjectName(QStringLiteral("sbUvozi"));
     sbUvozi->setDefault(true);
-    sbPomoc = new QPushButton(QStringLiteral("Pomoč"), this);
+    sbPomoc = new QPushButton(QStringLiteral("&Pomoč"), this);
     sbPomoc->setObjectName(QStringLiteral("sbPomoc"));
     sbPomoc->setAutoDefault(false);
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     sbZapri->setAutoDefault(false);
 
@@ -111,9 +111,9 @@ void addClassWorkbookButtons(TF_VNOSU& window, TDM& dm, ProgressDisplay& progres
 {
     if (!openWorkbook)
         openWorkbook = [&dm](const QString& path) { openWorkbookInSpreadsheet(dm.prompter(), path); };
-    auto* create = new QPushButton(QStringLiteral("Kreiraj Excel"), &window);
+    auto* create = new QPushButton(QStringLiteral("Kreiraj E&xcel"), &window);
     create->setObjectName(QStringLiteral("fcImageBtn1"));
-    auto* import = new QPushButton(QStringLiteral("Uvoz iz Excela"), &window);
+    auto* import = new QPushButton(QStringLiteral("&Uvoz iz Excela"), &window);
     import->setObjectName(QStringLiteral("fcImageBtn2"));
     window.addWorkbookButton(create);
     window.addWorkbookButton(import);

@@ -215,12 +215,12 @@ TF_NAJDIUCENCA::TF_NAJDIUCENCA(QWidget* parent) : QDialog(parent)
     upperLayout->addWidget(lNaslov);
     upperLayout->addWidget(wwDBGrid1, 1);
 
-    fcNobeden = new QPushButton(QStringLiteral("Nobeden ne ustreza"));
+    fcNobeden = new QPushButton(QStringLiteral("&Nobeden ne ustreza"));
     fcNobeden->setObjectName(QStringLiteral("fcNobeden"));
-    sbPotrdi = new QPushButton(QStringLiteral("Potrdi"));
+    sbPotrdi = new QPushButton(QStringLiteral("Po&trdi"));
     sbPotrdi->setObjectName(QStringLiteral("sbPotrdi"));
     sbPotrdi->setDefault(true);
-    sbPomoc = new QPushButton(QStringLiteral("Pomoč"));
+    sbPomoc = new QPushButton(QStringLiteral("&Pomoč"));
     sbPomoc->setObjectName(QStringLiteral("sbPomoc"));
     sbPomoc->setAutoDefault(false);
     fcNobeden->setAutoDefault(false);

@@ -76,13 +76,13 @@ TF_UVOZDISKETE::TF_UVOZDISKETE(TDM& dm, ProgressDisplay& progress, QWidget* pare
     upperLayout->addWidget(lOpis);
     upperLayout->addLayout(passwordRow);
 
-    sbUvozi = new QPushButton(QStringLiteral("Uvoz podatkov"));
+    sbUvozi = new QPushButton(QStringLiteral("&Uvoz podatkov"));
     sbUvozi->setObjectName(QStringLiteral("sbUvozi"));
     sbUvozi->setDefault(true);
-    sbPomoc = new QPushButton(QStringLiteral("Pomoč"));
+    sbPomoc = new QPushButton(QStringLiteral("&Pomoč"));
     sbPomoc->setObjectName(QStringLiteral("sbPomoc"));
     sbPomoc->setAutoDefault(false);
-    sbZapri = new QPushButton(QStringLiteral("Zapri"));
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"));
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     sbZapri->setAutoDefault(false);
     connect(sbUvozi, &QPushButton::clicked, this, [this] { sbUvoziClick(); });

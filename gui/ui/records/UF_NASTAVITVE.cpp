@@ -57,15 +57,16 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);
 
-    sbSpremembaGesla = new QPushButton(QStringLiteral("Spremenba gesla"), this);
-    sbIzprazni = new QPushButton(QStringLiteral("Izprazni celotno bazo"), this);
-    sbPreracunaj = new QPushButton(YearRescoringTexts::Caption, this);
+    sbSpremembaGesla = new QPushButton(QStringLiteral("&Spremenba gesla"), this);
+    sbIzprazni = new QPushButton(QStringLiteral("&Izprazni celotno bazo"), this);
+    sbPreracunaj = new QPushButton(
+        QString(YearRescoringTexts::Caption).replace(QStringLiteral("T-"), QStringLiteral("&T-")), this);
     sbPreracunaj->setToolTip(
         QStringLiteral("Po zamenjavi datotek s t-normami: T-vrednosti in XT izbranih let "
                        "izračuna znova iz vpisanih rezultatov."));
-    sbObnovi = new QPushButton(QStringLiteral("Obnovi iz varnostne kopije"), this);
-    sbPomoc = new QPushButton(QStringLiteral("Pomoč"), this);
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
+    sbObnovi = new QPushButton(QStringLiteral("&Obnovi iz varnostne kopije"), this);
+    sbPomoc = new QPushButton(QStringLiteral("&Pomoč"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {sbSpremembaGesla, sbIzprazni, sbPreracunaj, sbObnovi, sbPomoc}) {
         button->setAutoDefault(false);
@@ -115,6 +116,12 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
+
+    // Tab goes through the school's fields and the norms first, then down the buttons.
+    const QList<QWidget*> tabOrder{DBEdit1,    DBEdit2,      DBEdit3,  DBEdit4, lvNorme, sbSpremembaGesla,
+                                   sbIzprazni, sbPreracunaj, sbObnovi, sbPomoc, sbZapri};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
     F_PRVOGESLO = new TF_PRVOGESLO(m_dm, this);
     resize(680, 480);

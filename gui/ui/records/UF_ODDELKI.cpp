@@ -29,15 +29,15 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
 
     wwDBNavigator1 = new DbNavigator(groups, this);
     wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
-    wwDBNavigator1->addButton(NavAction::Insert, QStringLiteral("Dodaj"), QStringLiteral("wwNavButton1"),
+    wwDBNavigator1->addButton(NavAction::Insert, QStringLiteral("&Dodaj"), QStringLiteral("wwNavButton1"),
                               [this] { return wwNavButton1Click(); });
-    wwDBNavigator1->addButton(NavAction::Delete, QStringLiteral("Izbriši"), QStringLiteral("wwNavButton2"),
+    wwDBNavigator1->addButton(NavAction::Delete, QStringLiteral("&Izbriši"), QStringLiteral("wwNavButton2"),
                               [this] { return wwNavButton2Click(); });
-    wwDBNavigator1->addButton(NavAction::Edit, QStringLiteral("Popravi"), QStringLiteral("wwNavButton3"),
+    wwDBNavigator1->addButton(NavAction::Edit, QStringLiteral("&Popravi"), QStringLiteral("wwNavButton3"),
                               [this] { return wwNavButton3Click(); });
-    wwDBNavigator1->addButton(NavAction::Post, QStringLiteral("Shrani"), QStringLiteral("wwNavButton4"),
+    wwDBNavigator1->addButton(NavAction::Post, QStringLiteral("&Shrani"), QStringLiteral("wwNavButton4"),
                               [this] { return wwNavButton4Click(); });
-    wwDBNavigator1->addButton(NavAction::Cancel, QStringLiteral("Prekliči"), QStringLiteral("wwNavButton5"),
+    wwDBNavigator1->addButton(NavAction::Cancel, QStringLiteral("Pre&kliči"), QStringLiteral("wwNavButton5"),
                               [this] { return wwNavButton5Click(); });
     // Typing after "Dodaj" or "Popravi" goes into the year, also when a save
     // was refused because of it.
@@ -107,7 +107,7 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
     model->attachTo(wwDBGrid3);
     wwDBGrid3->horizontalHeader()->setStretchLastSection(true);
 
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     sbZapri->setAutoDefault(false);
     sbZapri->setMinimumWidth(100);

@@ -144,20 +144,20 @@ QWidget* TF_PREGLEDUCENCEV::buildFilters()
     auto* spolBox = new QGroupBox(QStringLiteral("Spol"));
     spolBox->setObjectName(QStringLiteral("rgSpolG"));
     auto* spolLayout = new QHBoxLayout(spolBox);
-    m_spol =
-        radioGroup(this, QStringLiteral("rgSpolG"),
-                   {QStringLiteral("Skupaj"), QStringLiteral("Moški"), QStringLiteral("Ženska")}, spolLayout);
+    m_spol = radioGroup(this, QStringLiteral("rgSpolG"),
+                        {QStringLiteral("&Skupaj"), QStringLiteral("&Moški"), QStringLiteral("Ž&enska")},
+                        spolLayout);
     options->addWidget(spolBox);
 
     auto* topBox = new QGroupBox(QStringLiteral("TOP"));
     topBox->setObjectName(QStringLiteral("rgTOp"));
     auto* topLayout = new QVBoxLayout(topBox);
     m_top = radioGroup(this, QStringLiteral("rgTOp"),
-                       {QStringLiteral("po vrednosti"), QStringLiteral("po T vrednosti")}, topLayout);
+                       {QStringLiteral("po &vrednosti"), QStringLiteral("po &T vrednosti")}, topLayout);
     options->addWidget(topBox);
 
     auto* yearRow = new QHBoxLayout;
-    m_cbLeto = new QCheckBox(QStringLiteral("Leto"));
+    m_cbLeto = new QCheckBox(QStringLiteral("&Leto"));
     m_cbLeto->setObjectName(QStringLiteral("cbLeto"));
     m_seLeto = new QSpinBox;
     m_seLeto->setObjectName(QStringLiteral("seLeto"));
@@ -179,10 +179,10 @@ QWidget* TF_PREGLEDUCENCEV::buildFilters()
         buttons->addWidget(button);
         return button;
     };
-    QPushButton* prikazi = addButton(QStringLiteral("sbPrikazi"), QStringLiteral("Prikaži"));
-    QPushButton* kopiraj = addButton(QStringLiteral("sbKopiraj"), QStringLiteral("Kopiraj"));
-    QPushButton* shrani = addButton(QStringLiteral("sbShrani"), QStringLiteral("Shrani ..."));
-    QPushButton* zapri = addButton(QStringLiteral("sbZapri"), QStringLiteral("Zapri"));
+    QPushButton* prikazi = addButton(QStringLiteral("sbPrikazi"), QStringLiteral("&Prikaži"));
+    QPushButton* kopiraj = addButton(QStringLiteral("sbKopiraj"), QStringLiteral("&Kopiraj"));
+    QPushButton* shrani = addButton(QStringLiteral("sbShrani"), QStringLiteral("S&hrani ..."));
+    QPushButton* zapri = addButton(QStringLiteral("sbZapri"), QStringLiteral("&Zapri"));
     buttons->addStretch();
     row->addLayout(buttons);
     row->addStretch();

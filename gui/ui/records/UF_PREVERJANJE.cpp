@@ -39,7 +39,7 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     setWindowTitle(QStringLiteral("Preverjanje podatkov"));
     setModal(true);
 
-    cbLeta = new QCheckBox(QStringLiteral("Le leta od"), this);
+    cbLeta = new QCheckBox(QStringLiteral("&Le leta od"), this);
     cbLeta->setObjectName(QStringLiteral("cbLeta"));
     seOd = new QSpinBox(this);
     seOd->setObjectName(QStringLiteral("seOd"));
@@ -53,11 +53,11 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     }
     connect(cbLeta, &QCheckBox::toggled, seOd, &QSpinBox::setEnabled);
     connect(cbLeta, &QCheckBox::toggled, seDo, &QSpinBox::setEnabled);
-    sbPreveri = new QPushButton(QStringLiteral("Preveri"), this);
+    sbPreveri = new QPushButton(QStringLiteral("&Preveri"), this);
     sbPreveri->setObjectName(QStringLiteral("sbPreveri"));
-    sbShrani = new QPushButton(QStringLiteral("Shrani seznam ..."), this);
+    sbShrani = new QPushButton(QStringLiteral("&Shrani seznam ..."), this);
     sbShrani->setObjectName(QStringLiteral("sbShrani"));
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     for (QPushButton* button : {sbPreveri, sbShrani, sbZapri})
         button->setAutoDefault(false);

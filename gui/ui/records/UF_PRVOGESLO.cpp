@@ -43,7 +43,7 @@ TF_PRVOGESLO::TF_PRVOGESLO(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     ePonovnoG = edits[2];
 
     QWidget* lower = colouredPanel(QColor(0, 0, 140));
-    sbIzhod = yellowButton(QStringLiteral("Potrdi"), lower);
+    sbIzhod = yellowButton(QStringLiteral("&Potrdi"), lower);
     sbIzhod->setObjectName(QStringLiteral("sbIzhod"));
     auto* lowerLayout = new QHBoxLayout(lower);
     lowerLayout->addStretch(1);

@@ -37,9 +37,9 @@ TF_VNOSU::TF_VNOSU(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_entr
     buildResultsPart(main);
 
     m_buttonColumn = new QVBoxLayout;
-    sbDodajOddelke = new QPushButton(QStringLiteral("Dodaj oddelke"), this);
+    sbDodajOddelke = new QPushButton(QStringLiteral("Dodaj &oddelke"), this);
     sbDodajOddelke->setObjectName(QStringLiteral("sbDodajOddelke"));
-    sbZapri = new QPushButton(QStringLiteral("Zapri"), this);
+    sbZapri = new QPushButton(QStringLiteral("&Zapri"), this);
     sbZapri->setObjectName(QStringLiteral("sbZapri"));
     for (QPushButton* button : {sbDodajOddelke, sbZapri}) {
         button->setAutoDefault(false);
@@ -66,15 +66,15 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
     Dataset& pupils = m_dm.A_VNOSU();
     wdbNav = new DbNavigator(pupils, this);
     wdbNav->setObjectName(QStringLiteral("wdbNav"));
-    wdbNav->addButton(NavAction::Insert, QStringLiteral("Dodaj"), QStringLiteral("wdbNavInsert"),
+    wdbNav->addButton(NavAction::Insert, QStringLiteral("&Dodaj"), QStringLiteral("wdbNavInsert"),
                       [this] { return wdbNavInsertClick(); });
-    wdbNav->addButton(NavAction::Delete, QStringLiteral("Izbriši"), QStringLiteral("wdbNavDelete"),
+    wdbNav->addButton(NavAction::Delete, QStringLiteral("&Izbriši"), QStringLiteral("wdbNavDelete"),
                       [this] { return wdbNavDeleteClick(); });
-    wdbNav->addButton(NavAction::Edit, QStringLiteral("Popravi"), QStringLiteral("wdbNavButton1"),
+    wdbNav->addButton(NavAction::Edit, QStringLiteral("&Popravi"), QStringLiteral("wdbNavButton1"),
                       [this] { return wdbNavButton1Click(); });
-    wdbNav->addButton(NavAction::Post, QStringLiteral("Shrani"), QStringLiteral("wdbNavPost"),
+    wdbNav->addButton(NavAction::Post, QStringLiteral("&Shrani"), QStringLiteral("wdbNavPost"),
                       [this] { return wdbNavPostClick(); });
-    wdbNav->addButton(NavAction::Cancel, QStringLiteral("Prekliči"), QStringLiteral("wdbNavButton"),
+    wdbNav->addButton(NavAction::Cancel, QStringLiteral("Pre&kliči"), QStringLiteral("wdbNavButton"),
                       [this] { return wdbNavButtonClick(); });
     // A results row being edited is finished first.
     wdbNav->setAllowed([this](NavAction) { return !m_dm.A_VNOSV().isEditing(); });
@@ -98,7 +98,7 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
     wwDBDateTimePicker1->setObjectName(QStringLiteral("wwDBDateTimePicker1"));
     wwDBDateTimePicker1->setEnterMovesFocus(true);
     DBRadioGroup1 = new DbRadioGroup(pupils, QStringLiteral("SPOL"), QStringLiteral("Spol"),
-                                     {QStringLiteral("Moški"), QStringLiteral("Ženska")}, {0, 1}, Panel6);
+                                     {QStringLiteral("&Moški"), QStringLiteral("Ž&enska")}, {0, 1}, Panel6);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
     panel->addWidget(new QLabel(QStringLiteral("Priimek"), Panel6), 0, 0);
     panel->addWidget(DBEdit1, 0, 1);
@@ -110,7 +110,7 @@ void TF_VNOSU::buildPupilPart(QVBoxLayout* layout)
     panel->setColumnStretch(3, 1);
     layout->addWidget(Panel6);
 
-    cbUvozeni = new QCheckBox(QStringLiteral("Prikaži tudi uvožene učence"), this);
+    cbUvozeni = new QCheckBox(QStringLiteral("Prikaži &tudi uvožene učence"), this);
     cbUvozeni->setObjectName(QStringLiteral("cbUvozeni"));
     cbUvozeni->setToolTip(QStringLiteral("Uvoženi učenci so v seznamu na modri podlagi. Popravite lahko "
                                          "njihove podatke; ostanejo uvoženi."));
@@ -180,19 +180,19 @@ void TF_VNOSU::buildResultsPart(QVBoxLayout* layout)
     Dataset& results = m_dm.A_VNOSV();
     wwDBNavigator2 = new DbNavigator(results, this);
     wwDBNavigator2->setObjectName(QStringLiteral("wwDBNavigator2"));
-    wwDBNavigator2->addButton(NavAction::Insert, QStringLiteral("Dodaj"), QStringLiteral("wwNavButton6"),
+    wwDBNavigator2->addButton(NavAction::Insert, QStringLiteral("Dod&aj"), QStringLiteral("wwNavButton6"),
                               [this] { return wwNavButton6Click(); });
-    wwDBNavigator2->addButton(NavAction::Delete, QStringLiteral("Izbriši"), QStringLiteral("wwNavButton7"),
+    wwDBNavigator2->addButton(NavAction::Delete, QStringLiteral("Iz&briši"), QStringLiteral("wwNavButton7"),
                               [this] { return wwNavButton7Click(); });
-    wwDBNavigator2->addButton(NavAction::Post, QStringLiteral("Shrani"),
+    wwDBNavigator2->addButton(NavAction::Post, QStringLiteral("S&hrani"),
                               QStringLiteral("wwDBNavigator2Button"),
                               [this] { return wwDBNavigator2ButtonClick(); });
-    wwDBNavigator2->addButton(NavAction::Edit, QStringLiteral("Popravi"),
+    wwDBNavigator2->addButton(NavAction::Edit, QStringLiteral("Pop&ravi"),
                               QStringLiteral("wwDBNavigator2Button1"),
                               [this] { return wwDBNavigator2Button1Click(); });
     // Not in the original navigator: without it, a corrected row that cannot
     // be saved (no norm file) could only be deleted.
-    wwDBNavigator2->addButton(NavAction::Cancel, QStringLiteral("Prekliči"), QStringLiteral("wwNavButton8"),
+    wwDBNavigator2->addButton(NavAction::Cancel, QStringLiteral("Prek&liči"), QStringLiteral("wwNavButton8"),
                               [this] { return wwNavButton8Click(); });
     wwDBNavigator2->afterClick = [this] { focusEditedPart(); };
     layout->addWidget(wwDBNavigator2);
@@ -226,7 +226,11 @@ void TF_VNOSU::addWorkbookButton(QPushButton* button)
     button->setParent(this);
     button->setAutoDefault(false);
     button->setMinimumWidth(130);
+    // In the column, and in the tab order, after the buttons above it.
+    QWidget* above = m_buttonColumn->itemAt(m_workbookButtons)->widget();
     m_buttonColumn->insertWidget(1 + m_workbookButtons++, button);
+    setTabOrder(above, button);
+    setTabOrder(button, sbZapri);
 }
 
 void TF_VNOSU::syncState()
