@@ -103,6 +103,7 @@ void Program::createReportPrinting()
     m_reportPrinter->xtChart = m_pregledi->DBChartX;
     m_reportPrinter->parentWindow = m_pregledi.get();
     m_reportPrinter->analysisRows = [this] { return m_pregledi->analysis().A_PVRE; };
+    m_reportPrinter->zeroScores = [this] { return m_pregledi->analysis().zeroScores; };
     m_reportPrinter->printNotes = [this] { return m_urediGraf && m_urediGraf->cbOpombe->isChecked(); };
     m_pregledi->setPrintHandler([this] { m_reportPrinter->printAnalysis(m_pregledi->PreviewReport); });
     m_preglediIztis = std::make_unique<TF_PREGLEDI_IZTIS>(*m_reportPrinter, m_pregledIzbira.get());

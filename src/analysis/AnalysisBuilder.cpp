@@ -232,6 +232,13 @@ AnalysisResult BuildAnalysis(TDM& dm, const AnalysisSelection& s)
     return r;
 }
 
+QString zeroScoresNotice(int count)
+{
+    return QStringLiteral(
+               "Rezultatov brez norme (T = 0, v tabeli \u2014), ki jih povprečja ne upoštevajo: %1.")
+        .arg(count);
+}
+
 QString analysisNormNotice(const Folders& folders, const ResultTable& analysis)
 {
     const int yearColumn = analysis.fieldIndex(QStringLiteral("LETO_MERITVE"));

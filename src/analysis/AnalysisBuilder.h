@@ -38,6 +38,9 @@ struct AnalysisResult
 // otherwise.
 QString analysisNormNotice(const Folders& folders, const ResultTable& analysis);
 
+// The line that counts the T-scores without a norm the averages leave out.
+QString zeroScoresNotice(int count);
+
 // Where a build cannot run (no pupil chosen, the search found nobody, a
 // generation whose "do leta" lies before "od leta") the user is told through
 // dm.prompter() and SilentAbort is thrown, so whoever shows an analysis keeps

@@ -60,9 +60,7 @@ std::vector<TableSheet> analysisTableSheets(const AnalysisResult& analysis)
     if (!analysis.normNotice.isEmpty())
         values.notes << analysis.normNotice;
     if (analysis.zeroScores > 0)
-        values.notes << QStringLiteral("Rezultatov brez norme (T = 0, v tabeli \u2014), ki jih povprečja ne "
-                                       "upoštevajo: %1.")
-                            .arg(analysis.zeroScores);
+        values.notes << zeroScoresNotice(analysis.zeroScores);
     std::vector<TableSheet> sheets{std::move(values)};
     if (!analysis.chart.showReferences || analysis.A_REFERENCE.rowCount() == 0)
         return sheets;

@@ -137,7 +137,7 @@ struct NotesBreaks
     }
 };
 
-std::vector<Placement> planReport(int rowCount, bool notice, const NotesBreaks* notes, int& pages)
+std::vector<Placement> planReport(int rowCount, int notices, const NotesBreaks* notes, int& pages)
 {
     std::vector<Placement> plan;
     int page = 0;
@@ -165,8 +165,8 @@ std::vector<Placement> planReport(int rowCount, bool notice, const NotesBreaks* 
     startPage(true);
     for (int row = 0; row < rowCount; ++row)
         place(Placement::Row, RowHeight, row);
-    if (notice)
-        place(Placement::Notice, NoticeHeight);
+    for (int notice = 0; notice < notices; ++notice)
+        place(Placement::Notice, NoticeHeight, notice);
     place(Placement::Summary, SummaryHeight);
     if (notes) {
         // The notes begin under the legend when their band fits there, and
@@ -269,12 +269,11 @@ public:
         box(XtLeft, top, XtWidth, RowHeight, scoreFormatted(row.values[ReportValueCount - 1]), right);
     }
 
-    // The line that says the T-scores come from default norms.
-    void notice(double top)
+    // A line under the table: default norms, T-scores without a norm.
+    void notice(double top, const QString& text)
     {
         m_painter.setFont(reportFont(9, true));
-        m_painter.drawText(rect(0, top, PageWidth, NoticeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                           m_data.normNotice);
+        m_painter.drawText(rect(0, top, PageWidth, NoticeHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 
     void summary(double top)
@@ -424,6 +423,16 @@ bool hasAnyResult(const ResultTable& analysis)
     return false;
 }
 
+QStringList reportNotices(const ReportData& data)
+{
+    QStringList notices;
+    if (!data.normNotice.isEmpty())
+        notices << data.normNotice;
+    if (data.zeroScores > 0)
+        notices << zeroScoresNotice(data.zeroScores);
+    return notices;
+}
+
 ReportData reportDataFrom(TDM& dm, const ResultTable& analysis, bool printNotes, const QString& title)
 {
     ReportData data;
@@ -524,9 +533,11 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
         breaks = notesBreaks(*notes, report.unit());
     }
 
+    const QStringList notices = reportNotices(data);
     int pages = 0;
-    const std::vector<Placement> plan = planReport(
-        static_cast<int>(data.rows.size()), !data.normNotice.isEmpty(), notes ? &breaks : nullptr, pages);
+    const std::vector<Placement> plan =
+        planReport(static_cast<int>(data.rows.size()), static_cast<int>(notices.size()),
+                   notes ? &breaks : nullptr, pages);
     int page = 0;
     for (const Placement& item : plan) {
         if (item.page != page) {
@@ -550,7 +561,7 @@ int paintReport(QPainter& painter, QPagedPaintDevice& device, const ReportData& 
             report.row(item.top, data.rows[item.row]);
             break;
         case Placement::Notice:
-            report.notice(item.top);
+            report.notice(item.top, notices[item.row]);
             break;
         case Placement::Summary:
             report.summary(item.top);

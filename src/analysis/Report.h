@@ -56,7 +56,13 @@ struct ReportData
     QString notes;
     // The default-norms notice, printed under the table; empty for none.
     QString normNotice;
+    // T-scores without a norm (0) that the averages leave out; counted under the table.
+    int zeroScores = 0;
 };
+
+// The lines under the report's table: the default-norms notice and the
+// count of T-scores without a norm, each where there is one.
+QStringList reportNotices(const ReportData& data);
 
 // The report of an analysis: its yearly rows (A_PVRE), the school name and
 // the notes of the settings row, the default-norms notice of its years, stamped with the current date and

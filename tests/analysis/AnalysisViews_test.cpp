@@ -282,6 +282,36 @@ TEST_F(AnalysisWindows, PercentBetterAxesLabelWholeNumberTicksAndTheStripFollows
     EXPECT_FALSE(view->pReferencne->isVisibleTo(view.get()));
 }
 
+// Growing the window widens the chart's columns; the grid's columns follow,
+// each test's "vr." and "T" under its chart column, XT ending with the XT chart.
+TEST_F(AnalysisWindows, TheGridStaysUnderTheChartsColumnsAsTheWindowGrows)
+{
+    view->show();
+    QTableView* grid = view->wwDBGrid1;
+    auto gridX = [&](QCustomPlot* chart, double coordinate) {
+        const QPoint inChart(qRound(chart->xAxis->coordToPixel(coordinate)), 0);
+        return grid->viewport()->mapFrom(view.get(), chart->mapTo(view.get(), inChart)).x();
+    };
+    auto columnRight = [&](int column) {
+        return grid->columnViewportPosition(column) + grid->columnWidth(column);
+    };
+    int lastWidth = 0;
+    for (const int width : {1400, 1900}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 900);
+        QApplication::processEvents();
+        for (int test = 1; test <= 11; ++test) {
+            const int left = grid->columnViewportPosition(2 * test - 1), right = columnRight(2 * test);
+            EXPECT_NEAR((left + right) / 2.0, gridX(view->DBChart, test), 1.5) << test;
+            EXPECT_NEAR(right - left, gridX(view->DBChart, test + 0.5) - gridX(view->DBChart, test - 0.5), 1)
+                << test;
+        }
+        EXPECT_EQ(columnRight(23), gridX(view->DBChartX, 1.5));
+        EXPECT_GT(grid->columnWidth(1), lastWidth);
+        lastWidth = grid->columnWidth(1);
+    }
+}
+
 TEST_F(AnalysisWindows, ChartSettingsSaveOnCloseAndRedrawAtOnce)
 {
     // A new database fits the charts to the results.

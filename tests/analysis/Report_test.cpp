@@ -1,5 +1,6 @@
 // The printed report as a reader sees it: reports are rendered to PDF and the
 // text of each page is read back with pdftotext.
+#include "analysis/AnalysisBuilder.h"
 #include "analysis/Report.h"
 #include "analysis/ReportOutput.h"
 #include "core/DataModule.h"
@@ -295,16 +296,21 @@ TEST(ReportData, ReadFromTheAnalysisAndTheSettings)
     EXPECT_TRUE(reportDataFrom(*school.dm, ResultTable(), false).rows.isEmpty());
 }
 
-TEST_F(ReportPdf, DefaultNormsAreNamedUnderTheTable)
+TEST_F(ReportPdf, DefaultNormsAndScoresWithoutANormAreNamedUnderTheTable)
 {
     ReportData data = sample(2);
-    EXPECT_FALSE(pdfPageText(render(data), 1).contains(QStringLiteral("privzetimi")));
+    const QString plain = pdfPageText(render(data), 1);
+    EXPECT_FALSE(plain.contains(QStringLiteral("privzetimi")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("brez norme")));
     data.normNotice = QStringLiteral("T-vrednosti so izračunane s privzetimi, neuradnimi normami.");
+    data.zeroScores = 3;
     const QString text = pdfPageText(render(data), 1);
     const qsizetype notice = text.indexOf(data.normNotice);
+    const qsizetype zeros = text.indexOf(zeroScoresNotice(3));
     ASSERT_GE(notice, 0) << text.toStdString();
     EXPECT_GT(notice, text.indexOf(QStringLiteral("1902 150")));
-    EXPECT_LT(notice, text.indexOf(QStringLiteral("Legenda:")));
+    EXPECT_GT(zeros, notice) << text.toStdString();
+    EXPECT_LT(zeros, text.indexOf(QStringLiteral("Legenda:")));
 }
 
 // The notice follows the norm file that the search picks for each year shown.

@@ -83,7 +83,9 @@ struct Charts
         drawAnalysisCharts(main, xt, analysis.chart, readEvaluationBands(dm.A_VREDNOTENJE()));
         main.replot(QCustomPlot::rpImmediateRefresh);
         xt.replot(QCustomPlot::rpImmediateRefresh);
-        return recordAnalysisReport(dm, analysis.A_PVRE, main, xt, notes);
+        ChartedReport report = recordAnalysisReport(dm, analysis.A_PVRE, main, xt, notes);
+        report.data.zeroScores = analysis.zeroScores;
+        return report;
     }
 };
 

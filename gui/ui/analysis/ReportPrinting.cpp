@@ -44,7 +44,9 @@ std::unique_ptr<TR_IZPIS1> AnalysisReportPrinter::makeReport() const
         throw AppError(QStringLiteral("Pregled nima grafov za tiskanje."));
     const bool notes = printNotes && printNotes();
     const ResultTable rows = analysisRows ? analysisRows() : ResultTable();
-    return std::make_unique<TR_IZPIS1>(recordAnalysisReport(m_dm, rows, *mainChart, *xtChart, notes));
+    ChartedReport report = recordAnalysisReport(m_dm, rows, *mainChart, *xtChart, notes);
+    report.data.zeroScores = zeroScores ? zeroScores() : 0;
+    return std::make_unique<TR_IZPIS1>(std::move(report));
 }
 
 void AnalysisReportPrinter::printAnalysis(bool preview)

@@ -39,6 +39,8 @@ public:
     QWidget* parentWindow = nullptr;
     // The yearly rows (A_PVRE) of the analysis the charts show; none when unset.
     std::function<ResultTable()> analysisRows;
+    // Its T-scores without a norm, counted on the report.
+    std::function<int()> zeroScores;
 
     // Writes the chart pictures and prints the current analysis: through the
     // preview, or directly.

@@ -10,6 +10,7 @@
 #include "charts/AnalysisCharts.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/TestTables.h"
 #include "ui/analysis/AnalysisGrid.h"
 #include "ui/analysis/UF_PREGLEDI_IZBIRA.h"
 #include "ui/analysis/UF_UREDIGRAF.h"
@@ -29,6 +30,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace gibomer {
 
@@ -102,10 +105,12 @@ TF_PREGLEDI::TF_PREGLEDI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     QFont bold = lNorme->font();
     bold.setBold(true);
     lNorme->setFont(bold);
-    // On two lines when the strip is narrow, so that the buttons keep their room on a 1024 screen.
+    // The notice takes the strip's free room and wraps there: it never makes
+    // the window wider than a small (or magnified) screen.
     lNorme->setWordWrap(true);
+    lNorme->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lNorme->hide();
-    strip->addWidget(lNorme);
+    strip->addWidget(lNorme, 1);
     strip->addStretch();
     strip->addWidget(sbOdpri);
     strip->addWidget(sbZapri);
@@ -216,10 +221,10 @@ void TF_PREGLEDI::showEvent(QShowEvent* event)
 void TF_PREGLEDI::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    applyGridWidths(screenWidth());
-    fitGridHeight();
     alignXtChart(*DBChart, *DBChartX);
     DBChartX->replot();
+    applyGridWidths(screenWidth());
+    fitGridHeight();
 }
 
 void TF_PREGLEDI::FormShow()
@@ -247,15 +252,40 @@ void TF_PREGLEDI::showAnalysis(const AnalysisResult& result, std::optional<int> 
                              ? QStringLiteral("Refrenčne vrednosti")
                              : QStringLiteral("Refrenčne vrednosti\n") + m_analysis.referenceText);
     lReferencne->setToolTip(QStringLiteral("Povprečje referenčnih vrednosti: ") + m_analysis.referenceText);
-    lBrezNorme->setText(QStringLiteral("Rezultatov brez norme (T = 0, v tabeli \u2014), ki jih povprečja ne "
-                                       "upoštevajo: %1.")
-                            .arg(m_analysis.zeroScores));
+    lBrezNorme->setText(zeroScoresNotice(m_analysis.zeroScores));
     lBrezNorme->setVisible(m_analysis.zeroScores > 0);
     lNorme->setText(m_analysis.normNotice);
+    lNorme->setToolTip(m_analysis.normNotice);
     lNorme->setVisible(!m_analysis.normNotice.isEmpty());
     applyGridWidths(screenWidth());
     fitGridHeight();
     wwDBGrid1->viewport()->update();
+}
+
+bool TF_PREGLEDI::alignGridWithCharts(int least)
+{
+    const QCPRange shown = DBChart->xAxis->range();
+    if (DBChart->axisRect()->width() <= 0 || DBChartX->axisRect()->width() <= 0 || !shown.contains(0.5) ||
+        !shown.contains(TestCount + 0.5))
+        return false; // not drawn yet
+    // A chart coordinate as an x in the grid's viewport.
+    auto gridX = [this](QCustomPlot* chart, double coordinate) {
+        const QPoint inChart(qRound(chart->xAxis->coordToPixel(coordinate)), 0);
+        return wwDBGrid1->viewport()->mapFrom(this, chart->mapTo(this, inChart)).x();
+    };
+    std::array<int, 24> px{};
+    px[0] = gridX(DBChart, 0.5);
+    for (int test = 1; test <= TestCount; ++test) {
+        const int column = gridX(DBChart, test + 0.5) - gridX(DBChart, test - 0.5);
+        px[2 * test - 1] = column / 2;
+        px[2 * test] = column - column / 2;
+    }
+    px[23] = gridX(DBChartX, 1.5) - gridX(DBChart, TestCount + 0.5);
+    if (std::any_of(px.begin(), px.end(), [least](int w) { return w < least; }))
+        return false;
+    for (int i = 0; i < static_cast<int>(px.size()); ++i)
+        wwDBGrid1->setColumnWidth(i, px[i]);
+    return true;
 }
 
 void TF_PREGLEDI::applyGridWidths(int screenWidth)
@@ -274,6 +304,12 @@ void TF_PREGLEDI::applyGridWidths(int screenWidth)
     const int available = std::max(width(), 640) - 24 - pixels;
     if (characters > 0 && characters * unit > available)
         unit = std::max(1, available / characters);
+    const int refChars = screenWidth > 800 ? 6 : 5;
+    for (int i = 0; i < m_referenceModel->columnCount(); ++i)
+        wwDBGrid3->setColumnWidth(i, std::max(least, refChars * unit));
+    // Where the window is wide enough the columns stand under the chart's.
+    if (alignGridWithCharts(least))
+        return;
     std::array<int, 24> px{};
     int total = 0;
     for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
@@ -292,9 +328,6 @@ void TF_PREGLEDI::applyGridWidths(int screenWidth)
     }
     for (int i = 0; i < static_cast<int>(px.size()); ++i)
         wwDBGrid1->setColumnWidth(i, px[i]);
-    const int refChars = screenWidth > 800 ? 6 : 5;
-    for (int i = 0; i < m_referenceModel->columnCount(); ++i)
-        wwDBGrid3->setColumnWidth(i, std::max(least, refChars * unit));
 }
 
 void TF_PREGLEDI::fitGridHeight()

@@ -81,6 +81,11 @@ protected:
 
 private:
     void fitGridHeight();
+    // Sets the grid's columns under the chart's: the year column up to the
+    // first test, "vr." and "T" of a test sharing its chart column, XT up to
+    // the XT chart's right edge. False (nothing set) where a column would
+    // get less than `least` pixels.
+    bool alignGridWithCharts(int least);
 
     TDM& m_dm;
     TF_PREGLEDI_IZBIRA* m_selection = nullptr;
