@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -29,7 +31,9 @@ TEST(MainWindow, MenuCaptionsNamesAndHiddenItems)
     ScriptedPrompter prompter;
     TF_MAIN window(folder.folders(), prompter);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Gibomer"));
-    EXPECT_EQ(window.size(), QSize(809, 650));
+    // Its usual size, or less where the screen is smaller.
+    const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window.size(), QSize(809, 650).boundedTo(free - QSize(16, 48)));
 
     QStringList menus;
     for (QAction* action : window.menuBar()->actions())

@@ -1,4 +1,5 @@
 #include "ui/analysis/UF_PREGLEDODDELKA.h"
+#include "ui/widgets/WindowFit.h"
 
 #include "analysis/ClassOverviewTable.h"
 #include "analysis/Exemptions.h"
@@ -216,7 +217,7 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     layout->addLayout(strip);
     layout->addWidget(m_status);
     layout->addWidget(m_pages, 1);
-    resize(1200, 680);
+    resizeWithinScreen(*this, QSize(1200, 680));
 
     if (const std::optional<Choice>& last = lastChoice()) {
         m_leto->setValue(last->year);

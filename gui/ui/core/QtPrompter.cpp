@@ -1,4 +1,5 @@
 #include "ui/core/QtPrompter.h"
+#include "ui/widgets/WindowFit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +36,7 @@ static void showLongMessage(const QString& text, QWidget* parent)
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(view);
     layout->addLayout(buttons);
-    dialog.resize(640, 480);
+    resizeWithinScreen(dialog, QSize(640, 480));
     dialog.exec();
 }
 

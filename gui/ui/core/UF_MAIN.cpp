@@ -1,4 +1,5 @@
 #include "ui/core/UF_MAIN.h"
+#include "ui/widgets/WindowFit.h"
 
 #include "core/Formats.h"
 #include "core/Prompter.h"
@@ -42,10 +43,10 @@ TF_MAIN::TF_MAIN(const Folders& folders, Prompter& prompter) : m_folders(folders
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: rgb(117, 124, 228); background: white; padding: 4px 18px;"));
     title->adjustSize();
-    title->move(809 - title->width() - 40, 28);
 
     buildMenu();
-    resize(809, 650);
+    resizeWithinScreen(*this, QSize(809, 650));
+    title->move(width() - title->width() - 40, 28);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
 }

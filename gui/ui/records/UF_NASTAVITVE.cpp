@@ -1,4 +1,5 @@
 #include "ui/records/UF_NASTAVITVE.h"
+#include "ui/widgets/WindowFit.h"
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
@@ -124,7 +125,7 @@ TF_NASTAVITVE::TF_NASTAVITVE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
     F_PRVOGESLO = new TF_PRVOGESLO(m_dm, this);
-    resize(680, 480);
+    resizeWithinScreen(*this, QSize(680, 480));
 }
 
 void TF_NASTAVITVE::showEvent(QShowEvent* event)

@@ -1,4 +1,5 @@
 #include "ui/records/UF_ODDELKI.h"
+#include "ui/widgets/WindowFit.h"
 
 #include "core/DataModule.h"
 #include "core/Errors.h"
@@ -126,7 +127,7 @@ TF_ODDELKI::TF_ODDELKI(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_
 
     connect(&groups, &Dataset::stateChanged, this, &TF_ODDELKI::syncState);
     syncState();
-    resize(560, 520);
+    resizeWithinScreen(*this, QSize(560, 520));
 }
 
 void TF_ODDELKI::syncState()

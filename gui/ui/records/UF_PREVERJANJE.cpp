@@ -1,4 +1,5 @@
 #include "ui/records/UF_PREVERJANJE.h"
+#include "ui/widgets/WindowFit.h"
 
 #include "analysis/TableSaving.h"
 #include "core/DataModule.h"
@@ -116,7 +117,7 @@ TF_PREVERJANJE::TF_PREVERJANJE(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     connect(sbPreveri, &QPushButton::clicked, this, [this] { runReported([&] { sbPreveriClick(); }); });
     connect(sbShrani, &QPushButton::clicked, this, [this] { runReported([&] { sbShraniClick(); }); });
     connect(sbZapri, &QPushButton::clicked, this, &QDialog::accept);
-    resize(1000, 600);
+    resizeWithinScreen(*this, QSize(1000, 600));
 }
 
 void TF_PREVERJANJE::showEvent(QShowEvent* event)
