@@ -170,10 +170,12 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
     strip->addSpacing(12);
     strip->addWidget(prikazi);
     strip->addStretch();
-    strip->addWidget(shrani);
-    strip->addWidget(starsi);
     strip->addWidget(pomoc);
     strip->addWidget(zapri);
+    // What the shown class can be saved as goes on a second row, beside the
+    // status line: one row of everything is wider than a magnified small screen.
+    setTabOrder(prikazi, pomoc);
+    setTabOrder(pomoc, zapri);
 
     m_status = new QLabel(QStringLiteral("Izberite šolsko leto, razred in oddelek ter kliknite »Prikaži«."));
     m_status->setObjectName(QStringLiteral("lStanje"));
@@ -215,7 +217,11 @@ TF_PREGLEDODDELKA::TF_PREGLEDODDELKA(TDM& dm, Prompter& prompter, QWidget* paren
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(strip);
-    layout->addWidget(m_status);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(shrani);
+    statusRow->addWidget(starsi);
+    layout->addLayout(statusRow);
     layout->addWidget(m_pages, 1);
     resizeWithinScreen(*this, QSize(1200, 680));
 
