@@ -365,10 +365,13 @@ void ImportRun::noteOutOfRange(const StagedRecord& record, int vrsta, const QDat
                                const TestValues& raw)
 {
     const int ageGroup = normAgeGroup(record.razred(), vrsta, birthDate, record.leto());
-    for (const OutOfRange& finding : resultsOutOfRange(m_rules.rules, record.spol(), ageGroup, raw))
+    for (const OutOfRange& finding : resultsOutOfRange(m_rules.rules, record.spol(), ageGroup, raw)) {
+        if (m_summary.outOfRangeCount++ >= OutOfRangeKept)
+            continue;
         m_summary.outOfRange.push_back({record.priimek() + QLatin1Char(' ') + record.ime(),
                                         record.razredText() + QLatin1Char(' ') + record.oddelek(),
                                         record.leto(), finding});
+    }
 }
 
 void ImportRun::noteDefaultNorms()
@@ -526,10 +529,12 @@ int ChoosePupil(TDM& dm, const QString& priimek, const QString& ime, double rojs
 QString valueChecksReport(const QList<const ImportSummary*>& summaries)
 {
     QList<PupilValueOutOfRange> outOfRange;
+    qsizetype outOfRangeCount = 0;
     QStringList problems;
     bool defaultNorms = false;
     for (const ImportSummary* summary : summaries) {
         outOfRange += summary->outOfRange;
+        outOfRangeCount += summary->outOfRangeCount;
         if (!summary->rulesProblem.isEmpty() && !problems.contains(summary->rulesProblem))
             problems << summary->rulesProblem;
         defaultNorms = defaultNorms || summary->defaultNorms;
@@ -539,8 +544,8 @@ QString valueChecksReport(const QList<const ImportSummary*>& summaries)
         parts << defaultNormsNotice();
     for (const QString& problem : problems)
         parts << problem + QStringLiteral(" Vrednosti niso preverjene.");
-    if (!outOfRange.isEmpty())
-        parts << outOfRangeReport(outOfRange);
+    if (outOfRangeCount > 0)
+        parts << outOfRangeReport(outOfRange, outOfRangeCount);
     return parts.join(QLatin1Char('\n'));
 }
 

@@ -37,6 +37,9 @@ struct SkippedRecord
 };
 
 // What one run did.
+// How many values outside their range an import keeps for its report.
+inline constexpr int OutOfRangeKept = 100;
+
 struct ImportSummary
 {
     int recordsRead = 0;
@@ -57,8 +60,11 @@ struct ImportSummary
     int recordsWithoutName = 0;
     // Years whose records got no results row because no norm file was found.
     QList<int> yearsWithoutNorms;
-    // Values stored as they arrived although they lie outside their range,
-    // and why none could be checked (a faulty rules file), if so.
+    // Values stored as they arrived although they lie outside their range:
+    // how many, the first OutOfRangeKept of them for the report (a file of
+    // nonsense values must not fill the memory with millions of lines), and
+    // why none could be checked (a faulty rules file), if so.
+    int outOfRangeCount = 0;
     QList<PupilValueOutOfRange> outOfRange;
     QString rulesProblem;
     // Some of the results were scored with the shipped default norms.

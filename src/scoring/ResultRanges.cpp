@@ -130,18 +130,19 @@ QString pupilValueLine(const PupilValueOutOfRange& value)
         .arg(outOfRangeText(value.finding));
 }
 
-QString outOfRangeReport(const QList<PupilValueOutOfRange>& values, int shown)
+QString outOfRangeReport(const QList<PupilValueOutOfRange>& values, qsizetype total, int shown)
 {
-    if (values.isEmpty())
+    if (total <= 0)
         return {};
     QString text =
         QStringLiteral("Vrednosti zunaj razpona (shranjene so, kot so bile zapisane; preverite jih): %1")
-            .arg(values.size());
-    for (int i = 0; i < values.size() && i < shown; ++i)
-        text += QStringLiteral("\n  ") + pupilValueLine(values[i]);
-    if (values.size() > shown)
+            .arg(total);
+    qsizetype listed = 0;
+    for (; listed < values.size() && listed < shown; ++listed)
+        text += QStringLiteral("\n  ") + pupilValueLine(values[listed]);
+    if (total > listed)
         text += QStringLiteral("\n  ... in še %1 (vse so v oknu Pregledi → Preverjanje podatkov)")
-                    .arg(values.size() - shown);
+                    .arg(total - listed);
     return text;
 }
 

@@ -67,8 +67,8 @@ struct PupilValueOutOfRange
 QString pupilValueLine(const PupilValueOutOfRange& value);
 
 // The closing report's part about values outside their ranges: a heading with
-// the count, at most `shown` lines, then how many more there are. Empty for
-// none.
-QString outOfRangeReport(const QList<PupilValueOutOfRange>& values, int shown = 30);
+// the count of all `total`, at most `shown` lines of `values` (the first of
+// them), then how many more there are. Empty for none.
+QString outOfRangeReport(const QList<PupilValueOutOfRange>& values, qsizetype total, int shown = 30);
 
 } // namespace gibomer

@@ -562,9 +562,27 @@ TEST_F(ImportEngine, ValuesOutsideTheirRangesAreStoredAsTheyArriveAndListed)
 
     // A long list is cut, with the count of the rest.
     const QList<PupilValueOutOfRange> many(32, summary.outOfRange.front());
-    const QStringList lines = outOfRangeReport(many).split(QLatin1Char('\n'));
+    const QStringList lines = outOfRangeReport(many, many.size()).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 1 + 30 + 1);
     EXPECT_EQ(lines.back(), QStringLiteral("  ... in še 2 (vse so v oknu Pregledi → Preverjanje podatkov)"));
+
+    // A file of nonsense values: every value counted, only the first kept for the report.
+    std::vector<Staged> nonsense;
+    for (int i = 0; i < OutOfRangeKept + 20; ++i)
+        nonsense.push_back({.priimek = "KOŠIR",
+                            .ime = "ANA",
+                            .rojstvo = QDate(1997, 3, 5),
+                            .leto = 2007,
+                            .meritve = results("50", "200")});
+    stage(*dm, nonsense);
+    const ImportSummary flood = import();
+    EXPECT_EQ(flood.outOfRangeCount, OutOfRangeKept + 20);
+    EXPECT_EQ(flood.outOfRange.size(), OutOfRangeKept);
+    const QStringList floodLines = valueChecksReport({&flood}).split(QLatin1Char('\n'));
+    EXPECT_TRUE(floodLines.front().endsWith(QStringLiteral(": %1").arg(OutOfRangeKept + 20)));
+    EXPECT_EQ(floodLines.back(),
+              QStringLiteral("  ... in še %1 (vse so v oknu Pregledi → Preverjanje podatkov)")
+                  .arg(OutOfRangeKept + 20 - 30));
 
     // A faulty rules file checks nothing and says so; the values are still stored.
     folder.writeFile(QStringLiteral("program/baza/meje-rezultatov.csv"), "2,10,2,ATT,100,2500,200\n");
