@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
@@ -38,10 +39,28 @@ QByteArray line(int school, int year, int grade, int seat, std::mt19937& random)
     const QString name = QStringLiteral("Košir%1 %2")
                              .arg(qint64(school) * 100000 + (cohort % 100) * 1000 + seat)
                              .arg(sex ? QStringLiteral("Špela") : QStringLiteral("Žan"));
-    std::uniform_int_distribution<int> value(20, 80);
+    // Values a pupil of that grade would have (within about 8 % of a middle
+    // value that moves from the first grade to the ninth), so the import's
+    // range checks find what they find in real files: little.
+    static constexpr std::array<std::pair<double, double>, TestCount + 1> FirstAndNinth = {{{0, 0},
+                                                                                            {1240, 1690},
+                                                                                            {260, 590},
+                                                                                            {12, 12},
+                                                                                            {22, 38},
+                                                                                            {115, 200},
+                                                                                            {210, 110},
+                                                                                            {25, 45},
+                                                                                            {40, 45},
+                                                                                            {15, 35},
+                                                                                            {123, 85},
+                                                                                            {170, 130}}};
+    std::uniform_real_distribution<double> spread(0.92, 1.08);
     QByteArray results;
-    for (int t = 1; t <= TestCount; ++t)
-        results += QByteArray::number(value(random)).rightJustified(TestWidths[t], ' ');
+    for (int t = 1; t <= TestCount; ++t) {
+        const auto [first, ninth] = FirstAndNinth[t];
+        const double middle = first + (ninth - first) * (grade - 1) / 8.0;
+        results += QByteArray::number(qRound(middle * spread(random))).rightJustified(TestWidths[t], ' ');
+    }
     const QByteArray emso = QByteArray::number(born.day()).rightJustified(2, '0') +
                             QByteArray::number(born.month()).rightJustified(2, '0') +
                             QByteArray::number(born.year() % 1000).rightJustified(3, '0') + "50" +
