@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <memory>
 #include <qcustomplot.h>
 
 namespace gibomer {
@@ -339,6 +340,17 @@ std::vector<ParentReport> TF_PREGLEDODDELKA::classReports()
     return classParentReports(m_dm, m_overview.year, m_overview.grade, m_overview.oddelek);
 }
 
+// The progress window of writing a class's reports, shown at once.
+std::unique_ptr<QProgressDialog> TF_PREGLEDODDELKA::reportsProgress(int count)
+{
+    auto progress = std::make_unique<QProgressDialog>(QStringLiteral("Poročila za starše ..."),
+                                                      QStringLiteral("Prekini"), 0, count, this);
+    progress->setWindowTitle(QStringLiteral("Poročila za starše"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    return progress;
+}
+
 std::function<bool(int, int)> TF_PREGLEDODDELKA::progressStep(QProgressDialog& progress)
 {
     return [&progress](int done, int total) {
@@ -364,13 +376,9 @@ void TF_PREGLEDODDELKA::parentReportsToPdf()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    QProgressDialog progress(QStringLiteral("Poročila za starše ..."), QStringLiteral("Prekini"), 0,
-                             int(reports.size()), this);
-    progress.setWindowTitle(QStringLiteral("Poročila za starše"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
+    const std::unique_ptr<QProgressDialog> progress = reportsProgress(int(reports.size()));
     m_status->setText(QStringLiteral("Poročila za starše niso bila zapisana."));
-    if (!writeParentReportsPdf(path, reports, progressStep(progress))) {
+    if (!writeParentReportsPdf(path, reports, progressStep(*progress))) {
         m_status->setText(QStringLiteral("Pisanje poročil za starše je prekinjeno; datoteka ni zapisana."));
         return;
     }
@@ -397,14 +405,10 @@ void TF_PREGLEDODDELKA::parentReportsToFolder()
                 .arg(QDir::toNativeSeparators(folder))
                 .arg(existing)))
         return;
-    QProgressDialog progress(QStringLiteral("Poročila za starše ..."), QStringLiteral("Prekini"), 0,
-                             int(reports.size()), this);
-    progress.setWindowTitle(QStringLiteral("Poročila za starše"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
+    const std::unique_ptr<QProgressDialog> progress = reportsProgress(int(reports.size()));
     // Replaced when the writing ends; stays when it fails (the error is shown then).
     m_status->setText(QStringLiteral("Poročila za starše niso bila zapisana do konca."));
-    const FolderWritten written = writeParentReportFolder(folder, reports, progressStep(progress));
+    const FolderWritten written = writeParentReportFolder(folder, reports, progressStep(*progress));
     m_status->setText((written.stopped
                            ? QStringLiteral("Prekinjeno: zapisana poročila za starše: %1 od %2 v mapi %3.")
                            : QStringLiteral("Zapisana poročila za starše: %1 od %2 v mapi %3."))

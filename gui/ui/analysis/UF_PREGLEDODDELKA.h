@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCustomPlot;
 class QLabel;
@@ -67,6 +68,7 @@ private:
     std::vector<ParentReport> classReports();
     // A progress window's step for the core's batch writers.
     std::function<bool(int, int)> progressStep(QProgressDialog& progress);
+    std::unique_ptr<QProgressDialog> reportsProgress(int count);
     void reasonMenu(int row, int column);
 
     TDM& m_dm;
