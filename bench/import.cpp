@@ -199,6 +199,51 @@ Took cBaseline(int rows)
     return {timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
 }
 
+// The engine's twenty yearly runs into an empty database, sharing one
+// session as the members of an archive do.
+struct EngineRun
+{
+    Took took;
+    int written = 0, reused = 0, added = 0, skipped = 0, asked = 0;
+};
+
+EngineRun engineRun()
+{
+    test::TestFolder folder(test::TestFolder::Norms::Default);
+    QuietPrompter prompter;
+    auto dm = folder.openDataModule(prompter);
+    NoProgress progress;
+    std::mt19937 random(42);
+    EngineRun run;
+    ImportSession session;
+    for (int y = 0; y < Years; ++y) {
+        const int year = FirstYear + y;
+        stage(dm->RxMMeritve(), yearRecords(year, random), year);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = processCpuSeconds();
+        const ImportSummary summary =
+            ImportStagedRecords(*dm, progress, QString(), ReplaceScope::SchoolYears, &session);
+        run.took.wall += timer.nsecsElapsed() / 1e9;
+        run.took.cpu += processCpuSeconds() - cpuBefore;
+        run.written += summary.resultsWritten;
+        run.reused += summary.pupilsReused;
+        run.added += summary.pupilsAdded;
+        run.skipped += summary.recordsSkipped();
+    }
+    run.asked = prompter.asked;
+    return run;
+}
+
+// Other programs on the machine only ever add time: of several rounds the
+// fastest is the nearest to what the code itself costs.
+constexpr int Rounds = 3;
+
+Took fastest(const Took& a, const Took& b)
+{
+    return b.wall > 0 && (a.wall == 0 || b.wall < a.wall) ? b : a;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,42 +255,24 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    test::TestFolder folder(test::TestFolder::Norms::Default);
-    QuietPrompter prompter;
-    auto dm = folder.openDataModule(prompter);
-    NoProgress progress;
-    std::mt19937 random(42);
-
-    qint64 engineNs = 0;
-    double engineCpu = 0;
-    int written = 0, reused = 0, added = 0, skipped = 0;
-    // The yearly runs share one session, as the members of an archive do.
-    ImportSession session;
-    for (int y = 0; y < Years; ++y) {
-        const int year = FirstYear + y;
-        stage(dm->RxMMeritve(), yearRecords(year, random), year);
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = processCpuSeconds();
-        const ImportSummary summary =
-            ImportStagedRecords(*dm, progress, QString(), ReplaceScope::SchoolYears, &session);
-        engineNs += timer.nsecsElapsed();
-        engineCpu += processCpuSeconds() - cpuBefore;
-        written += summary.resultsWritten;
-        reused += summary.pupilsReused;
-        added += summary.pupilsAdded;
-        skipped += summary.recordsSkipped();
-    }
     const int records = Years * PerYear;
-    const Took qt = qtBaseline(records);
-    const Took c = cBaseline(records);
-    const double engineSeconds = engineNs / 1e9;
+    EngineRun engine;
+    Took qt, c;
+    // The rounds alternate, so a spell of load falls on all three alike.
+    for (int round = 0; round < Rounds; ++round) {
+        const EngineRun run = engineRun();
+        if (round == 0 || run.took.wall < engine.took.wall)
+            engine = run;
+        qt = fastest(qt, qtBaseline(records));
+        c = fastest(c, cBaseline(records));
+    }
 
+    std::printf("fastest of %d rounds each\n", Rounds);
     std::printf(
         "import engine:     %d records in %.2f s (CPU %.2f s) = %.0f records/s (%d results rows, %d pupils "
         "added, %d found again, %d skipped, %d questions)\n",
-        records, engineSeconds, engineCpu, records / engineSeconds, written, added, reused, skipped,
-        prompter.asked);
+        records, engine.took.wall, engine.took.cpu, records / engine.took.wall, engine.written, engine.added,
+        engine.reused, engine.skipped, engine.asked);
     std::printf(
         "Qt SQL baseline:   %d prepared inserts into T_VREDNOST in one transaction in %.2f s (CPU %.2f s) = "
         "%.0f rows/s\n",
@@ -255,9 +282,9 @@ int main(int argc, char** argv)
         "%.0f rows/s\n",
         records, c.wall, c.cpu, records / c.wall);
     std::printf("engine time / C API time: %.2f (CPU time: %.2f); engine / Qt SQL: %.2f\n",
-                engineSeconds / c.wall, engineCpu / c.cpu, engineSeconds / qt.wall);
+                engine.took.wall / c.wall, engine.took.cpu / c.cpu, engine.took.wall / qt.wall);
     QFile load(QStringLiteral("/proc/loadavg"));
     if (load.open(QIODevice::ReadOnly))
         std::printf("load average: %s", load.readAll().constData());
-    return written == records && prompter.asked == 0 && c.wall > 0 ? 0 : 1;
+    return engine.written == records && engine.asked == 0 && c.wall > 0 ? 0 : 1;
 }

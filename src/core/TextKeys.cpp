@@ -147,6 +147,28 @@ QByteArray textKeyUtf8(const QByteArray& utf8)
     return textKey(QString::fromUtf8(utf8)).toUtf8();
 }
 
+QByteArray utf8TextKey(const QString& text)
+{
+    // textKey's short road, written straight as UTF-8 (č ć đ š ž take two
+    // bytes each); anything else, and the empty text, the long way.
+    if (text.isEmpty())
+        return textKeyUtf8(text.toUtf8());
+    QByteArray key;
+    key.reserve(text.size() * 2);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            key.append(char(c >= u'A' && c <= u'Z' ? c + 32 : c));
+        } else if (const char16_t small = slovenianSmall(c)) {
+            key.append(char(0xC0 | (small >> 6)));
+            key.append(char(0x80 | (small & 0x3F)));
+        } else {
+            return textKeyUtf8(text.toUtf8());
+        }
+    }
+    return key;
+}
+
 QVariant textKey(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())

@@ -18,6 +18,8 @@ QString textKey(const QString& text);
 // The key of a text held as UTF-8, as the database's key function stores it
 // (plain ASCII skips the Unicode work).
 QByteArray textKeyUtf8(const QByteArray& utf8);
+// textKeyUtf8(text.toUtf8()), with one allocation for the usual names.
+QByteArray utf8TextKey(const QString& text);
 // The key as a value to bind: NULL for NULL, the key of the text otherwise.
 QVariant textKey(const QVariant& value);
 

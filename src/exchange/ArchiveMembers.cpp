@@ -1,7 +1,7 @@
 #include "exchange/ArchiveMembers.h"
 
-#include "core/ImportLock.h"
 #include "core/DataFolder.h"
+#include "core/ImportLock.h"
 #include "scoring/NormFiles.h"
 #include "scoring/PlausibilityRules.h"
 

@@ -58,25 +58,34 @@ const QString SqlInsertResult = QStringLiteral(
     "(:p1,:p2,:ATV,:ATVT,:ATT,:ATTT,:AKG,:AKGT,:DPR,:DPRT,:SDM,:SDMT,:PON,:PONT,:DT,:DTT,:PRE,:PRET,:VZG,"
     ":VZGT,:T60,:T60T,:T600,:T600T,:XT,0)"); // VNOS 0: written by an import
 
-QString isoDate(double serial)
+// ROJSTVO's ISO text of a day serial; null for a date that has none.
+QByteArray isoDateUtf8(double serial)
 {
     const QDate date = dateFromSerial(serial);
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    if (y < 1 || y > 9999) // and an invalid date: what QDate writes (nothing)
-        return date.toString(Qt::ISODate);
+    if (y < 1 || y > 9999) { // and an invalid date: what QDate writes (nothing)
+        const QString text = date.toString(Qt::ISODate);
+        return text.isNull() ? QByteArray() : text.toUtf8();
+    }
     // once per staged record: written by hand, as QDate writes it
-    const char16_t text[10] = {char16_t(u'0' + y / 1000),
-                               char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),
-                               u'-',
-                               char16_t(u'0' + m / 10),
-                               char16_t(u'0' + m % 10),
-                               u'-',
-                               char16_t(u'0' + d / 10),
-                               char16_t(u'0' + d % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    const char text[10] = {char('0' + y / 1000),
+                           char('0' + y / 100 % 10),
+                           char('0' + y / 10 % 10),
+                           char('0' + y % 10),
+                           '-',
+                           char('0' + m / 10),
+                           char('0' + m % 10),
+                           '-',
+                           char('0' + d / 10),
+                           char('0' + d % 10)};
+    return QByteArray(text, 10);
+}
+
+QString isoDate(double serial)
+{
+    const QByteArray text = isoDateUtf8(serial);
+    return text.isNull() ? QString() : QString::fromLatin1(text);
 }
 
 QSqlQuery prepare(const QSqlDatabase& db, const QString& sql)
@@ -160,7 +169,7 @@ private:
     int findPupil(const StagedRecord& record, const PupilIndex::Key& key);
     void importRecord(const StagedRecord& record);
     bool transactionLost() const;
-    void noteOutOfRange(const StagedRecord& record, int vrsta, const QDate& birthDate, const TestValues& raw);
+    void noteOutOfRange(const StagedRecord& record, int ageGroup, const TestValues& raw);
     void noteDefaultNorms();
     const NormTableData& normsFor(int year);
 
@@ -183,6 +192,7 @@ private:
     // Each year's norms are read once per run; nullptr marks a year without.
     std::map<int, std::shared_ptr<const NormTableData>> m_norms;
     std::map<int, QString> m_normProblems;
+    std::map<int, QString> m_normFiles; // the file each year's norms came from
     LoadedRules m_rules;
 
     // The stored pupils and those the run adds, found as FindPupil finds them.
@@ -227,6 +237,7 @@ const NormTableData& ImportRun::normsFor(int year)
         if (const auto path = findNormFile(m_dm.folders(), year)) {
             try {
                 table = std::make_shared<const NormTableData>(readNormFile(*path));
+                m_normFiles[year] = *path;
             } catch (const AppError& error) {
                 m_normProblems[year] = error.message();
                 m_dm.prompter().message(error.message());
@@ -305,20 +316,20 @@ void ImportRun::importRecord(const StagedRecord& record)
     // A class keeps its school type: its pupils are scored by it.
     const int vrsta = stored.vrsta.value_or(record.vrsta());
 
-    const QString rojstvo = isoDate(record.rojstvo());
-    PupilIndex::Key key = m_pupils->keyOf(record.priimek(), record.ime(), rojstvo);
+    const QByteArray rojstvo = isoDateUtf8(record.rojstvo());
+    PupilIndex::Key key = PupilIndex::keyOf(record.priimek(), record.ime(), rojstvo);
     int pupil = findPupil(record, key);
     if (pupil == 0) {
         const QString blank = QStringLiteral(" ");
         const QString priimek = record.priimek().isEmpty() ? blank : record.priimek();
         const QString ime = record.ime().isEmpty() ? blank : record.ime();
         if (priimek != record.priimek() || ime != record.ime())
-            key = m_pupils->keyOf(priimek, ime, rojstvo);
+            key = PupilIndex::keyOf(priimek, ime, rojstvo);
         SqliteStatement& insert = *m_insertPupil;
         insert.bind(1, m_nextPupilId);
         insert.bind(2, priimek);
         insert.bind(3, ime);
-        insert.bind(4, rojstvo);
+        insert.bindText(4, rojstvo);
         insert.bind(5, record.spol());
         insert.bindText(6, key.priimek);
         insert.bindText(7, key.ime);
@@ -357,14 +368,12 @@ void ImportRun::importRecord(const StagedRecord& record)
     insert.bind(2 * TestCount + 3, scores.xt);
     insert.exec();
     ++m_summary.resultsWritten;
-    noteOutOfRange(record, vrsta, birthDate, raw);
+    noteOutOfRange(record, scores.ageGroup, raw);
 }
 
 // Values are stored as they arrive; the closing report names those outside their range.
-void ImportRun::noteOutOfRange(const StagedRecord& record, int vrsta, const QDate& birthDate,
-                               const TestValues& raw)
+void ImportRun::noteOutOfRange(const StagedRecord& record, int ageGroup, const TestValues& raw)
 {
-    const int ageGroup = normAgeGroup(record.razred(), vrsta, birthDate, record.leto());
     for (const OutOfRange& finding : resultsOutOfRange(m_rules.rules, record.spol(), ageGroup, raw)) {
         if (m_summary.outOfRangeCount++ >= OutOfRangeKept)
             continue;
@@ -376,12 +385,8 @@ void ImportRun::noteOutOfRange(const StagedRecord& record, int vrsta, const QDat
 
 void ImportRun::noteDefaultNorms()
 {
-    std::vector<int> years;
-    for (const auto& [year, table] : m_norms) {
-        if (table)
-            years.push_back(year);
-    }
-    m_summary.defaultNorms = defaultNormsInUse(m_dm.folders(), years);
+    for (const auto& [year, path] : m_normFiles)
+        m_summary.defaultNorms = m_summary.defaultNorms || m_session.isDefaultNormFile(m_dm.folders(), path);
 }
 
 ImportSummary ImportRun::run(const QString& caption)
@@ -592,6 +597,14 @@ void ImportSession::runCommitted(const QSqlDatabase& db)
 {
     if (m_pupils)
         m_committed = writeStamp(db);
+}
+
+bool ImportSession::isDefaultNormFile(const Folders& folders, const QString& path)
+{
+    auto it = m_defaultNormFiles.find(path);
+    if (it == m_defaultNormFiles.end())
+        it = m_defaultNormFiles.emplace(path, gibomer::isDefaultNormFile(folders, path)).first;
+    return it->second;
 }
 
 QString ImportSession::ensure(TDM& dm)

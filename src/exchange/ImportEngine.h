@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace gibomer {
 
 class TDM;
 class ProgressDisplay;
+struct Folders;
 class PupilIndex;
 
 // The user's No to replacing an already imported school year: nothing of
@@ -104,6 +106,9 @@ public:
     void runCommitted(const QSqlDatabase& db);
     // How often the pupils were read; for the tests.
     int pupilReads() const { return m_pupilReads; }
+    // Whether a norm file is one of the shipped defaults; each file is read
+    // for it once per import, however many school years it scores.
+    bool isDefaultNormFile(const Folders& folders, const QString& path);
 
 private:
     QString m_path;
@@ -114,6 +119,7 @@ private:
     std::int64_t m_committedVersion = -1;
     bool m_untouched = false;
     int m_pupilReads = 0;
+    std::map<QString, bool> m_defaultNormFiles;
 };
 
 // The years a staged record may have; a record outside them is not imported.

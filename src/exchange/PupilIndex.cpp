@@ -14,21 +14,9 @@ std::size_t PupilIndex::KeyHash::operator()(const Key& k) const noexcept
     return qHashMulti(0, k.priimek, k.ime, k.rojstvo);
 }
 
-QByteArray PupilIndex::firstNameKey(const QString& name) const
+PupilIndex::Key PupilIndex::keyOf(const QString& priimek, const QString& ime, const QByteArray& isoDate)
 {
-    constexpr qsizetype MaxRemembered = 100'000;
-    if (const auto it = m_firstNameKeys.constFind(name); it != m_firstNameKeys.constEnd())
-        return *it;
-    if (m_firstNameKeys.size() >= MaxRemembered)
-        m_firstNameKeys.clear();
-    return *m_firstNameKeys.insert(name, textKeyUtf8(name.toUtf8()));
-}
-
-PupilIndex::Key PupilIndex::keyOf(const QString& priimek, const QString& ime, const QString& isoDate) const
-{
-    // A null date stays null: it marks a key that finds nothing.
-    return Key{textKeyUtf8(priimek.toUtf8()), firstNameKey(ime),
-               isoDate.isNull() ? QByteArray() : isoDate.toUtf8()};
+    return Key{utf8TextKey(priimek), utf8TextKey(ime), isoDate};
 }
 
 PupilIndex::PupilIndex(const QSqlDatabase& db)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <unordered_map>
@@ -24,8 +23,9 @@ public:
         QByteArray priimek, ime, rojstvo;
         bool operator==(const Key&) const = default;
     };
-    // The key of these names (folded as the database folds them) and ISO date.
-    Key keyOf(const QString& priimek, const QString& ime, const QString& isoDate) const;
+    // The key of these names (folded as the database folds them) and ISO
+    // date as UTF-8 (null for none).
+    static Key keyOf(const QString& priimek, const QString& ime, const QByteArray& isoDate);
 
     struct Match
     {
@@ -35,10 +35,6 @@ public:
     // The pupils with this key; a null date finds none, as NULL in the
     // statement does.
     Match find(const Key& key) const;
-    Match find(const QString& priimek, const QString& ime, const QString& isoDate) const
-    {
-        return find(keyOf(priimek, ime, isoDate));
-    }
     // A pupil just written with this key.
     void add(Key key, int id);
 
@@ -50,12 +46,7 @@ private:
         std::size_t operator()(const Key& k) const noexcept;
     };
 
-    QByteArray firstNameKey(const QString& name) const;
-
     std::unordered_map<Key, Match, KeyHash> m_pupils;
-    // The keys of first names already folded: a few hundred names recur
-    // through a whole school, unlike surnames.
-    mutable QHash<QString, QByteArray> m_firstNameKeys;
 };
 
 } // namespace gibomer

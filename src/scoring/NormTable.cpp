@@ -78,7 +78,29 @@ Real48 encodeReal48(double value)
     return bytes;
 }
 
-NormTableData::NormTableData() : m_values(NormValueCount, NoNormValue) {}
+NormTableData::NormTableData()
+    : m_values(NormValueCount, NoNormValue), m_ascending(NormValueCount / NormRowLength, 1)
+{
+}
+
+std::size_t NormTableData::rowIndex(int sex, int ageGroup, int test)
+{
+    return index(sex, ageGroup, test, FirstTIndex) / NormRowLength;
+}
+
+void NormTableData::noteRowOrder(std::size_t row)
+{
+    const double* values = m_values.data() + row * NormRowLength;
+    bool ascending = !std::isnan(values[0]);
+    for (int i = 1; ascending && i < NormRowLength; ++i)
+        ascending = values[i - 1] <= values[i]; // false for NaN
+    m_ascending[row] = ascending ? 1 : 0;
+}
+
+bool NormTableData::rowAscending(int sex, int ageGroup, int test) const
+{
+    return m_ascending[rowIndex(sex, ageGroup, test)] != 0;
+}
 
 std::size_t NormTableData::index(int sex, int ageGroup, int test, int tIndex)
 {
@@ -96,6 +118,7 @@ double NormTableData::at(int sex, int ageGroup, int test, int tIndex) const
 void NormTableData::set(int sex, int ageGroup, int test, int tIndex, double value)
 {
     m_values[index(sex, ageGroup, test, tIndex)] = value;
+    noteRowOrder(rowIndex(sex, ageGroup, test));
 }
 
 std::span<const double, NormRowLength> NormTableData::row(int sex, int ageGroup, int test) const
@@ -109,6 +132,7 @@ void NormTableData::setRow(int sex, int ageGroup, int test, std::span<const doub
     const std::size_t first = index(sex, ageGroup, test, FirstTIndex);
     for (int i = 0; i < NormRowLength; ++i)
         m_values[first + i] = values[i];
+    noteRowOrder(first / NormRowLength);
 }
 
 NormTableData NormTableData::fromBytes(const QByteArray& bytes)
@@ -121,6 +145,8 @@ NormTableData NormTableData::fromBytes(const QByteArray& bytes)
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (int i = 0; i < NormValueCount; ++i)
         table.m_values[i] = decodeReal48(data + std::size_t(i) * Real48Size);
+    for (std::size_t row = 0; row < table.m_ascending.size(); ++row)
+        table.noteRowOrder(row);
     return table;
 }
 

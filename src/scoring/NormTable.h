@@ -60,6 +60,9 @@ public:
     // The 77 values of one norm row, T index 12 first.
     std::span<const double, NormRowLength> row(int sex, int ageGroup, int test) const;
     void setRow(int sex, int ageGroup, int test, std::span<const double, NormRowLength> values);
+    // Whether no value of the row is below the one before it (none is NaN):
+    // such a row can be searched by halving.
+    bool rowAscending(int sex, int ageGroup, int test) const;
 
     // Reads the first record; throws AppError when bytes holds less than one.
     static NormTableData fromBytes(const QByteArray& bytes);
@@ -69,7 +72,12 @@ public:
 
 private:
     static std::size_t index(int sex, int ageGroup, int test, int tIndex);
+    static std::size_t rowIndex(int sex, int ageGroup, int test);
+    void noteRowOrder(std::size_t row);
+
     std::vector<double> m_values;
+    // Per row, kept with the values: 1 when rowAscending.
+    std::vector<unsigned char> m_ascending;
 };
 
 // The norm table of the last loaded year, read by ComputeTScore.

@@ -32,12 +32,15 @@ int normAgeGroup(int grade, int schoolType, const QDate& birthDate, int year)
     return static_cast<int>(std::clamp<long long>(group, 1, NormAgeGroups));
 }
 
-double tScoreOnRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x)
+namespace {
+
+// The walk up the row from T index `from`, where every value before it is
+// below x and `lastBelow` is the last of them with a raw result (0 for none).
+double walkRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x, int from, int lastBelow)
 {
     const auto n = [&](int i) { return row[i - FirstTIndex]; };
     const auto score = [&](int p) { return double(scoreFalls ? 100 - p : p); };
-    int lastBelow = 0;
-    for (int i = FirstTIndex; i <= LastTIndex; ++i) {
+    for (int i = from; i <= LastTIndex; ++i) {
         if (n(i) == x) {
             int last = i;
             while (last < LastTIndex && n(last + 1) == x)
@@ -71,13 +74,41 @@ double tScoreOnRow(std::span<const double, NormRowLength> row, bool scoreFalls, 
     return score(lastBelow == LastTIndex ? LastTIndex + 1 : lastBelow);
 }
 
+double tScoreInGroup(const NormTableData& table, int section, int group, int test, double value)
+{
+    const auto row = table.row(section, group, test);
+    const bool falls = scoreFallsWithValue(test);
+    return table.rowAscending(section, group, test) ? tScoreOnAscendingRow(row, falls, value)
+                                                    : tScoreOnRow(row, falls, value);
+}
+
+} // namespace
+
+double tScoreOnRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x)
+{
+    return walkRow(row, scoreFalls, x, FirstTIndex, 0);
+}
+
+double tScoreOnAscendingRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x)
+{
+    if (std::isnan(x))
+        return tScoreOnRow(row, scoreFalls, x);
+    // Every value before the first one not below x is below it: the walk
+    // would pass them without stopping.
+    const int from = FirstTIndex + int(std::lower_bound(row.begin(), row.end(), x) - row.begin());
+    int lastBelow = from - 1;
+    while (lastBelow >= FirstTIndex && row[lastBelow - FirstTIndex] == NoNormValue)
+        --lastBelow;
+    return walkRow(row, scoreFalls, x, from, lastBelow < FirstTIndex ? 0 : lastBelow);
+}
+
 double ComputeTScore(const NormTableData& table, int test, int sex, int grade, int schoolType, double value,
                      const QDate& birthDate, int year)
 {
     if (test < 1 || test > TestCount)
         return 0.0;
-    const int group = normAgeGroup(grade, schoolType, birthDate, year);
-    return tScoreOnRow(table.row(normSexSection(sex), group, test), scoreFallsWithValue(test), value);
+    return tScoreInGroup(table, normSexSection(sex), normAgeGroup(grade, schoolType, birthDate, year), test,
+                         value);
 }
 
 double ComputeTScore(int test, int sex, int grade, int schoolType, double value, const QDate& birthDate,
@@ -133,10 +164,11 @@ RowScores scoreResultsRow(const NormTableData& norms, ResultsRoad road, int sex,
                           const QDate& birthDate, int year, const TestValues& raw)
 {
     RowScores scores;
+    scores.ageGroup = normAgeGroup(grade, schoolType, birthDate, year);
+    const int section = normSexSection(sex);
     for (int test = 1; test <= TestCount; ++test) {
         if (raw[test])
-            scores.tScores[test] =
-                ComputeTScore(norms, test, sex, grade, schoolType, *raw[test], birthDate, year);
+            scores.tScores[test] = tScoreInGroup(norms, section, scores.ageGroup, test, *raw[test]);
     }
     scores.xt = road == ResultsRoad::Hand ? handEntryXT(raw, scores.tScores) : importXT(raw, scores.tScores);
     return scores;

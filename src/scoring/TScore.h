@@ -22,6 +22,9 @@ int normAgeGroup(int grade, int schoolType, const QDate& birthDate, int year);
 // The T-score of x on one norm row (T index 12 first): 11..89, or 0 when the
 // row holds no usable value.
 double tScoreOnRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x);
+// The same for a row whose values never fall (NormTableData::rowAscending),
+// found by halving the row instead of walking it from the start.
+double tScoreOnAscendingRow(std::span<const double, NormRowLength> row, bool scoreFalls, double x);
 
 // The T-score of a raw result of test 1..11 read off the given table; 0 for a
 // test number outside 1..11.
@@ -56,6 +59,7 @@ struct RowScores
 {
     TestValues tScores; // nullopt where the raw result is missing
     std::optional<double> xt;
+    int ageGroup = 0; // the norm age group they were read in
 };
 
 // The eleven T-scores and XT of one results row, read off the given norm

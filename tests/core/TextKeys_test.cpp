@@ -157,7 +157,13 @@ TEST(TextKey, TheShortWayGivesTheUnicodeKey)
                              "C\u030Ceh", "\u01C4AFIĆ", "Straße", "İlter", "ÁNA", "ﬁlip"}) {
         const QString s = QString::fromUtf8(text);
         EXPECT_EQ(textKey(s), unicodeKey(s)) << text;
+        // the import's key of a name, written as UTF-8 at once
+        EXPECT_EQ(utf8TextKey(s), textKeyUtf8(s.toUtf8())) << text;
     }
     EXPECT_TRUE(textKey(QString()).isNull());
     EXPECT_FALSE(textKey(QStringLiteral("")).isNull());
+    EXPECT_EQ(utf8TextKey(QString()).isNull(), textKeyUtf8(QByteArray()).isNull());
+    EXPECT_EQ(utf8TextKey(QStringLiteral("")).isNull(), textKeyUtf8(QByteArray("")).isNull());
+    const QString loneSurrogate = QStringLiteral("Ana") + QChar(0xD800);
+    EXPECT_EQ(utf8TextKey(loneSurrogate), textKeyUtf8(loneSurrogate.toUtf8()));
 }

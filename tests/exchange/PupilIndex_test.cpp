@@ -34,6 +34,14 @@ struct PupilIndexTest : ::testing::Test, TestSchool
         return match;
     }
 
+    // The index's answer for names and an ISO date as the statement takes them.
+    static PupilIndex::Match indexMatch(const PupilIndex& index, const QString& priimek, const QString& ime,
+                                        const QString& rojstvo)
+    {
+        return index.find(
+            PupilIndex::keyOf(priimek, ime, rojstvo.isNull() ? QByteArray() : rojstvo.toUtf8()));
+    }
+
     void expectSameAnswers(const PupilIndex& index) const
     {
         const char* const surnames[] = {"ČEH",        "čeh",    "C\u030Ceh", "ĆEH",   "DŽAFIĆ",
@@ -48,7 +56,7 @@ struct PupilIndexTest : ::testing::Test, TestSchool
                     const QString rojstvo = d.toString(Qt::ISODate);
                     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(priimek, ime, rojstvo).toStdString());
                     const PupilIndex::Match expected = sqlMatch(priimek, ime, rojstvo);
-                    const PupilIndex::Match found = index.find(priimek, ime, rojstvo);
+                    const PupilIndex::Match found = indexMatch(index, priimek, ime, rojstvo);
                     EXPECT_EQ(found.count, expected.count);
                     if (expected.count == 1) {
                         EXPECT_EQ(found.id, expected.id);
@@ -95,9 +103,10 @@ TEST_F(PupilIndexTest, FindsWhatTheStatementFinds)
 
     PupilIndex index(dm->db());
     expectSameAnswers(index);
-    EXPECT_EQ(index.find(QStringLiteral("horvat"), QStringLiteral("ANA"), QStringLiteral("2012-04-03")).count,
+    EXPECT_EQ(indexMatch(index, QStringLiteral("horvat"), QStringLiteral("ANA"), QStringLiteral("2012-04-03"))
+                  .count,
               2);
-    EXPECT_EQ(index.find(QStringLiteral("Čeh"), QStringLiteral("Ana"), QString()).count, 0);
+    EXPECT_EQ(indexMatch(index, QStringLiteral("Čeh"), QStringLiteral("Ana"), QString()).count, 0);
 
     // Pupils that the run adds are found as the statement finds them once written.
     const struct
@@ -108,7 +117,7 @@ TEST_F(PupilIndexTest, FindsWhatTheStatementFinds)
     for (const auto& p : added) {
         const QString priimek = QString::fromUtf8(p.priimek), ime = QString::fromUtf8(p.ime);
         const int id = pupil({.priimek = priimek, .ime = ime, .rojstvo = QStringLiteral("2012-04-04")});
-        index.add(index.keyOf(priimek, ime, QStringLiteral("2012-04-04")), id);
+        index.add(PupilIndex::keyOf(priimek, ime, QByteArrayLiteral("2012-04-04")), id);
     }
     expectSameAnswers(index);
 }

@@ -2,9 +2,12 @@
 #include "scoring/TScore.h"
 
 #include <QDate>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 using namespace gibomer;
 
@@ -96,6 +99,39 @@ TEST(NormRowWalk, PositionsWithoutARawResult)
     EXPECT_EQ(tScoreOnRow(none, false, std::nan("")), 0);
 }
 
+// The halving search must land where the walk from the start lands, on every
+// kind of row that never falls: runs of equal values, positions without a raw
+// result in front, values below -1, a row of nothing but -1.
+TEST(NormRowWalk, AscendingRowsAreSearchedByHalvingWithTheWalksAnswer)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> smallValue(0, 40);
+    std::uniform_int_distribution<int> kind(0, 4);
+    for (int n = 0; n < 3000; ++n) {
+        std::array<double, NormRowLength> row{};
+        const int shape = kind(random);
+        for (double& v : row)
+            v = shape == 4 ? NoNormValue : smallValue(random) / 2.0; // halves: exact half-way points
+        std::sort(row.begin(), row.end());
+        if (shape == 1 || shape == 2) // a lead of positions without a raw result
+            std::fill_n(row.begin(), 1 + n % 20, NoNormValue);
+        if (shape == 2)
+            row[0] = -3;
+        std::vector<double> xs{-5, -3, -2, NoNormValue, -0.5, 0, 25, 1e9, std::nan("")};
+        for (int i = 0; i < NormRowLength; ++i) {
+            xs.push_back(row[i]);
+            xs.push_back(row[i] + 0.25);
+            xs.push_back(row[i] - 0.25);
+        }
+        for (double x : xs) {
+            for (bool falls : {false, true}) {
+                ASSERT_EQ(tScoreOnAscendingRow(row, falls, x), tScoreOnRow(row, falls, x))
+                    << "row " << n << " x=" << x << " falls=" << falls;
+            }
+        }
+    }
+}
+
 TEST(AgeGroup, GradeSchoolTypeAndBirthYear)
 {
     struct Case
@@ -142,6 +178,20 @@ TEST(ComputeTScore, ReadsTheRowOfTheSexAndAgeGroup)
     EXPECT_EQ(ComputeTScore(table, RisingTest, -7, 3, 9, 152, born1996, 2005), 52);
     EXPECT_EQ(ComputeTScore(table, 0, 1, 3, 9, 152, born1996, 2005), 0);
     EXPECT_EQ(ComputeTScore(table, 12, 1, 3, 9, 152, born1996, 2005), 0);
+
+    // A row that falls somewhere is walked from the start, as it always was;
+    // the table notices every change of a value.
+    const QDate born1995(1995, 5, 10); // group 4
+    table.setRow(2, 4, RisingTest, row);
+    table.set(2, 4, RisingTest, 30, 500);
+    EXPECT_FALSE(table.rowAscending(2, 4, RisingTest));
+    EXPECT_EQ(ComputeTScore(table, RisingTest, 1, 3, 9, 150, born1995, 2005), 29);
+    const NormTableData read = NormTableData::fromBytes(table.toBytes());
+    EXPECT_FALSE(read.rowAscending(2, 4, RisingTest));
+    EXPECT_EQ(ComputeTScore(read, RisingTest, 1, 3, 9, 150, born1995, 2005), 29);
+    table.set(2, 4, RisingTest, 30, 130);
+    EXPECT_TRUE(table.rowAscending(2, 4, RisingTest));
+    EXPECT_EQ(ComputeTScore(table, RisingTest, 1, 3, 9, 150, born1995, 2005), 50);
 
     // The other overload reads the program-wide table.
     NormTable() = table;
