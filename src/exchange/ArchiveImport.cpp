@@ -420,14 +420,16 @@ QString memberReportLine(const MemberOutcome& member)
 
 QString archiveImportReport(const ArchiveImportSummary& summary)
 {
-    int records = 0, written = 0, added = 0, reused = 0, skipped = 0, withoutYear = 0, withoutName = 0;
+    int records = 0, written = 0, added = 0, reused = 0, skipped = 0, duplicated = 0, withoutYear = 0,
+        withoutName = 0;
     QStringList years, utf8;
     for (const ImportedMember& member : summary.imported) {
         records += member.summary.recordsRead;
         written += member.summary.resultsWritten;
         added += member.summary.pupilsAdded;
         reused += member.summary.pupilsReused;
-        skipped += member.summary.recordsSkipped();
+        skipped += member.summary.recordsSkipped() - member.summary.recordsDuplicated;
+        duplicated += member.summary.recordsDuplicated;
         withoutYear += member.summary.recordsWithoutYear;
         withoutName += member.summary.recordsWithoutName;
         years << member.storedName.right(2);
@@ -446,6 +448,9 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
                        .arg(reused);
     if (skipped > 0)
         text += QStringLiteral("\nZapisov brez rezultatov (napačno zapisani rezultati): %1.").arg(skipped);
+    if (duplicated > 0)
+        text += QStringLiteral("\nIzpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): %1.")
+                    .arg(duplicated);
     if (withoutYear + withoutName > 0)
         text += QStringLiteral("\nIzpuščenih zapisov brez leta meritve (prazne ali poškodovane vrstice): %1, "
                                "brez priimka in imena: %2.")

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <unordered_set>
 
 namespace gibomer {
 
@@ -100,8 +101,33 @@ QSqlQuery prepare(const QSqlDatabase& db, const QString& sql)
 class RecordSkipped : public std::runtime_error
 {
 public:
-    explicit RecordSkipped(const QString& reason) : std::runtime_error(reason.toStdString()), text(reason) {}
+    explicit RecordSkipped(const QString& reason, bool duplicate = false)
+        : std::runtime_error(reason.toStdString()), text(reason), duplicate(duplicate)
+    {
+    }
     QString text;
+    bool duplicate; // the record repeats a pupil already written into its group
+};
+
+std::uint64_t pupilInGroup(int group, int pupil)
+{
+    return std::uint64_t(std::uint32_t(group)) << 32 | std::uint32_t(pupil);
+}
+
+// A name asked about in a class-year group.
+struct PupilInGroup
+{
+    int group;
+    PupilIndex::Key pupil;
+    bool operator==(const PupilInGroup&) const = default;
+};
+
+struct PupilInGroupHash
+{
+    std::size_t operator()(const PupilInGroup& k) const noexcept
+    {
+        return qHashMulti(0, k.group, k.pupil.priimek, k.pupil.ime, k.pupil.rojstvo);
+    }
 };
 
 // Closes the progress window however the run ends.
@@ -166,7 +192,7 @@ private:
     bool askBeforeReplacing(const ReplacementPlan& plan, const StagingTable& staging,
                             const std::vector<int>& records);
     const StoredClass& classOf(const StagedRecord& record);
-    int findPupil(const StagedRecord& record, const PupilIndex::Key& key);
+    int findPupil(const StagedRecord& record, const PupilIndex::Key& key, int group, bool& asked);
     void importRecord(const StagedRecord& record);
     bool transactionLost() const;
     void noteOutOfRange(const StagedRecord& record, int ageGroup, const TestValues& raw);
@@ -197,6 +223,10 @@ private:
 
     // The stored pupils and those the run adds, found as FindPupil finds them.
     PupilIndex* m_pupils = nullptr;
+    // The pupils that got a results row in each group during this run, and
+    // the names whose choice among several pupils was asked in each group.
+    std::unordered_set<std::uint64_t> m_written;
+    std::unordered_set<PupilInGroup, PupilInGroupHash> m_chosen;
     std::unique_ptr<SqliteStatement> m_insertClass, m_insertPupil, m_insertResult;
 };
 
@@ -282,14 +312,26 @@ const StoredClass& ImportRun::classOf(const StagedRecord& record)
 }
 
 // FindPupil's answer from the index: nobody for an empty name, the user's
-// choice among several.
-int ImportRun::findPupil(const StagedRecord& record, const PupilIndex::Key& key)
+// choice among several. A pupil has one results row per group, so a record
+// that repeats a pupil already written into the group (or the same choice
+// among several) goes no further, and nothing is asked for it.
+int ImportRun::findPupil(const StagedRecord& record, const PupilIndex::Key& key, int group, bool& asked)
 {
+    asked = false;
     if (record.priimek().isEmpty() || record.ime().isEmpty())
         return 0;
     const PupilIndex::Match match = m_pupils->find(key);
+    const bool repeated = match.count <= 1
+                              ? match.id != 0 && m_written.contains(pupilInGroup(group, match.id))
+                              : m_chosen.contains({group, key});
+    if (repeated)
+        throw RecordSkipped(QStringLiteral("učenec je v oddelku %1 naveden večkrat; uvoženi so rezultati "
+                                           "prvega zapisa")
+                                .arg(record.razredText() + QLatin1Char(' ') + record.oddelek()),
+                            true);
     if (match.count <= 1)
         return match.id;
+    asked = true;
     return ChoosePupil(m_dm, record.priimek(), record.ime(), record.rojstvo());
 }
 
@@ -318,7 +360,11 @@ void ImportRun::importRecord(const StagedRecord& record)
 
     const QByteArray rojstvo = isoDateUtf8(record.rojstvo());
     PupilIndex::Key key = PupilIndex::keyOf(record.priimek(), record.ime(), rojstvo);
-    int pupil = findPupil(record, key);
+    bool asked = false;
+    int pupil = findPupil(record, key, stored.id, asked);
+    // the key goes into the index with a new pupil
+    const std::optional<PupilInGroup> chosen =
+        asked ? std::optional<PupilInGroup>(PupilInGroup{stored.id, key}) : std::nullopt;
     if (pupil == 0) {
         const QString blank = QStringLiteral(" ");
         const QString priimek = record.priimek().isEmpty() ? blank : record.priimek();
@@ -368,6 +414,9 @@ void ImportRun::importRecord(const StagedRecord& record)
     insert.bind(2 * TestCount + 3, scores.xt);
     insert.exec();
     ++m_summary.resultsWritten;
+    m_written.insert(pupilInGroup(stored.id, pupil));
+    if (chosen)
+        m_chosen.insert(*chosen);
     noteOutOfRange(record, scores.ageGroup, raw);
 }
 
@@ -442,6 +491,7 @@ ImportSummary ImportRun::run(const QString& caption)
             importRecord(record);
         } catch (const RecordSkipped& skip) {
             m_summary.skipped.push_back({i, record.priimek(), record.ime(), skip.text});
+            m_summary.recordsDuplicated += skip.duplicate ? 1 : 0;
         } catch (const DbError& error) {
             // A full disk or a read-only file fails every record alike: the
             // run ends, and the transaction takes back what it wrote.

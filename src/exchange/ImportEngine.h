@@ -72,6 +72,11 @@ struct ImportSummary
     // Some of the results were scored with the shipped default norms.
     bool defaultNorms = false;
 
+    // Of the skipped records, those left out because an earlier record of the
+    // run has the same pupil in the same class: a pupil has one results row
+    // per class and year, and a second would count the pupil twice.
+    int recordsDuplicated = 0;
+
     int recordsSkipped() const { return static_cast<int>(skipped.size()); }
 };
 
@@ -133,9 +138,10 @@ inline constexpr int LastUsableYear = 2099;
 // records' classes of their year, which are then written into), asks first:
 // No throws ImportDeclined with nothing written; Yes first makes the backup
 // copy (`session`'s, or one of the run's own). A record that fails is skipped
-// (what it wrote stays); a failure of the database as a whole (full disk,
-// read-only file) or any other error that ends the run rolls the whole run
-// back and throws AppError naming the cause.
+// (what it wrote stays), and so is one that repeats a pupil already written
+// into its class (nothing is asked or written for it); a failure of the
+// database as a whole (full disk, read-only file) or any other error that
+// ends the run rolls the whole run back and throws AppError naming the cause.
 ImportSummary ImportStagedRecords(TDM& dm, ProgressDisplay& progress, const QString& caption,
                                   ReplaceScope scope = ReplaceScope::SchoolYears,
                                   ImportSession* session = nullptr);

@@ -169,6 +169,25 @@ TEST_P(ArchiveImport, AMemberSavedAgainAsUtf8WithEmptyLinesAtItsEnd)
         << report.toStdString();
 }
 
+// A line that a member holds twice is imported once, and the report says so.
+TEST_P(ArchiveImport, ALineTwiceInAMemberIsImportedOnce)
+{
+    auto entries = schoolArchive();
+    const QByteArray line = exchangeLine("NOVAK ANA", '5', 'A', "05");
+    entries[1].content = exchangeFile({line, exchangeLine("KO{IR ^RT", '5', 'A', "05"), line});
+    ARCHIVE_OR_SKIP(archive, entries);
+
+    const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
+    ASSERT_EQ(summary.imported.size(), 2);
+    EXPECT_EQ(summary.imported[0].summary.resultsWritten, 2);
+    EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3); // 2005 twice, 2006 once
+    const QString report = archiveImportReport(summary);
+    EXPECT_TRUE(report.contains(
+        QStringLiteral("Izpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): 1.")))
+        << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Zapisov brez rezultatov"))) << report.toStdString();
+}
+
 TEST_P(ArchiveImport, MembersLandFlatInBazaAndNowhereElse)
 {
     const QString outside =

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Formats.h"
+#include "core/ResultTable.h"
 #include "exchange/ExchangeReader.h"
 #include "exchange/ImportEngine.h"
 #include "exchange/ResultsString.h"
@@ -426,6 +427,60 @@ TEST_F(ImportEngine, SeveralCandidatesGoToTheMatchingDialog)
     EXPECT_EQ(count(QStringLiteral("T_UCENEC"), QStringLiteral("PRIIMEK='HORVAT'")), 4);
 }
 
+// A pupil has one results row per class and year. A record repeating a pupil
+// already imported into the same class (a line twice in a file, the same
+// name in another letter case) is left out and named, before anything is
+// written or asked; the same pupil in another class, and records a pupil
+// matching cannot find again, go in as before.
+TEST_F(ImportEngine, ThePupilTwiceInOneClassIsImportedOnce)
+{
+    // Two stored pupils share the repeated name: the first record asks once.
+    pupil({.priimek = "HORVAT", .ime = "MAJA", .rojstvo = "1995-03-05", .spol = Girl});
+    pupil({.priimek = "HORVAT", .ime = "MAJA", .rojstvo = "1995-03-05", .spol = Girl});
+
+    auto record = [](const char* priimek, const char* ime, const char* oddelek, int first) {
+        Staged s;
+        s.priimek = QString::fromUtf8(priimek);
+        s.ime = QString::fromUtf8(ime);
+        s.oddelek = QString::fromLatin1(oddelek);
+        s.meritve = resultsFor({first, 50, 50, 50, 50, 50, 50, 50});
+        return s;
+    };
+    std::vector<Staged> records{
+        record("KOŠIR", "ŽAN", "A", 40), record("HORVAT", "MAJA", "A", 41), record("Košir", "Žan", "A", 42),
+        record("KOŠIR", "ŽAN", "B", 43), record("HORVAT", "MAJA", "A", 44), record("ZUPAN", "", "A", 45),
+        record("ZUPAN", "", "A", 46),    record("KOŠIR", "ŽAN", "A", 47),
+    };
+    records[7].rojstvo = QDate(1996, 1, 1); // another birth date: another pupil
+    stage(*dm, records);
+    prompter.expectChoosePupil(std::nullopt);
+    const ImportSummary summary = import();
+
+    EXPECT_EQ(prompter.shownCandidates.size(), 1);
+    EXPECT_EQ(summary.recordsDuplicated, 2);
+    ASSERT_EQ(summary.recordsSkipped(), 2);
+    EXPECT_EQ(summary.skipped[0].index, 2);
+    EXPECT_EQ(summary.skipped[0].reason,
+              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa"));
+    EXPECT_EQ(summary.skipped[1].index, 4);
+    EXPECT_EQ(summary.skipped[1].reason,
+              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa"));
+    EXPECT_EQ(summary.resultsWritten, 6);
+
+    // Each pupil has one row per class, and it is the first record's.
+    const ResultTable rows = ResultTable::query(
+        dm->db(),
+        QStringLiteral("SELECT COUNT(*) AS N, MIN(v.DPRT) AS T FROM T_VREDNOST v "
+                       "JOIN T_MERITEV m ON m.ID_MERITEV=v.ID_MERITEV GROUP BY v.ID_UCENEC, m.ID_MERITEV "
+                       "ORDER BY MIN(v.DPRT)"));
+    ASSERT_EQ(rows.rowCount(), 6);
+    const int firstValues[] = {40, 41, 43, 45, 46, 47};
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        EXPECT_EQ(rows.value(row, QStringLiteral("N")).toInt(), 1) << row;
+        EXPECT_EQ(rows.value(row, QStringLiteral("T")).toInt(), firstValues[row]) << row;
+    }
+}
+
 TEST_F(ImportEngine, MissingNormsAreReportedOncePerYear)
 {
     folder.removeFile(QStringLiteral("data/baza/Tnorme.dat"));
@@ -569,7 +624,7 @@ TEST_F(ImportEngine, ValuesOutsideTheirRangesAreStoredAsTheyArriveAndListed)
     // A file of nonsense values: every value counted, only the first kept for the report.
     std::vector<Staged> nonsense;
     for (int i = 0; i < OutOfRangeKept + 20; ++i)
-        nonsense.push_back({.priimek = "KOŠIR",
+        nonsense.push_back({.priimek = QStringLiteral("KOŠIR%1").arg(i),
                             .ime = "ANA",
                             .rojstvo = QDate(1997, 3, 5),
                             .leto = 2007,
