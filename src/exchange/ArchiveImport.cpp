@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <memory>
 #include <zip.h>
 
@@ -422,14 +423,27 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
 {
     int records = 0, written = 0, added = 0, reused = 0, skipped = 0, duplicated = 0, withoutYear = 0,
         withoutName = 0;
-    QStringList years, utf8;
+    QStringList years, utf8, duplicateLines;
+    QSet<QString> duplicatePupils;
+    constexpr int DuplicatesNamed = 10;
     for (const ImportedMember& member : summary.imported) {
         records += member.summary.recordsRead;
         written += member.summary.resultsWritten;
         added += member.summary.pupilsAdded;
         reused += member.summary.pupilsReused;
-        skipped += member.summary.recordsSkipped() - member.summary.recordsDuplicated;
-        duplicated += member.summary.recordsDuplicated;
+        skipped += member.summary.recordsSkipped() - member.summary.recordsDuplicated();
+        for (const SkippedRecord& record : member.summary.skipped) {
+            if (!record.duplicate)
+                continue;
+            ++duplicated;
+            // each pupil once, however often the line repeats
+            const QString line = QStringLiteral("  %1 %2: %3").arg(record.priimek, record.ime, record.reason);
+            if (!duplicatePupils.contains(line)) {
+                duplicatePupils.insert(line);
+                if (duplicateLines.size() < DuplicatesNamed)
+                    duplicateLines << line;
+            }
+        }
         withoutYear += member.summary.recordsWithoutYear;
         withoutName += member.summary.recordsWithoutName;
         years << member.storedName.right(2);
@@ -448,9 +462,14 @@ QString archiveImportReport(const ArchiveImportSummary& summary)
                        .arg(reused);
     if (skipped > 0)
         text += QStringLiteral("\nZapisov brez rezultatov (napačno zapisani rezultati): %1.").arg(skipped);
-    if (duplicated > 0)
+    if (duplicated > 0) {
         text += QStringLiteral("\nIzpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): %1.")
                     .arg(duplicated);
+        if (duplicatePupils.size() > duplicateLines.size())
+            duplicateLines
+                << QStringLiteral("  ... in še %1").arg(duplicatePupils.size() - duplicateLines.size());
+        text += QLatin1Char('\n') + duplicateLines.join(QLatin1Char('\n'));
+    }
     if (withoutYear + withoutName > 0)
         text += QStringLiteral("\nIzpuščenih zapisov brez leta meritve (prazne ali poškodovane vrstice): %1, "
                                "brez priimka in imena: %2.")

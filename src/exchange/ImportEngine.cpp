@@ -490,8 +490,7 @@ ImportSummary ImportRun::run(const QString& caption)
         try {
             importRecord(record);
         } catch (const RecordSkipped& skip) {
-            m_summary.skipped.push_back({i, record.priimek(), record.ime(), skip.text});
-            m_summary.recordsDuplicated += skip.duplicate ? 1 : 0;
+            m_summary.skipped.push_back({i, record.priimek(), record.ime(), skip.text, skip.duplicate});
         } catch (const DbError& error) {
             // A full disk or a read-only file fails every record alike: the
             // run ends, and the transaction takes back what it wrote.

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,9 @@ struct SkippedRecord
     QString priimek;
     QString ime;
     QString reason;
+    // It repeats a pupil already written into its class: a pupil has one
+    // results row per class and year, and a second would count the pupil twice.
+    bool duplicate = false;
 };
 
 // What one run did.
@@ -72,12 +76,13 @@ struct ImportSummary
     // Some of the results were scored with the shipped default norms.
     bool defaultNorms = false;
 
-    // Of the skipped records, those left out because an earlier record of the
-    // run has the same pupil in the same class: a pupil has one results row
-    // per class and year, and a second would count the pupil twice.
-    int recordsDuplicated = 0;
-
     int recordsSkipped() const { return static_cast<int>(skipped.size()); }
+    // Of them, those that repeat a pupil of their class.
+    int recordsDuplicated() const
+    {
+        return static_cast<int>(std::count_if(skipped.begin(), skipped.end(),
+                                              [](const SkippedRecord& s) { return s.duplicate; }));
+    }
 };
 
 // The closing report's part about the values of one or more runs: those

@@ -182,8 +182,9 @@ TEST_P(ArchiveImport, ALineTwiceInAMemberIsImportedOnce)
     EXPECT_EQ(summary.imported[0].summary.resultsWritten, 2);
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3); // 2005 twice, 2006 once
     const QString report = archiveImportReport(summary);
-    EXPECT_TRUE(report.contains(
-        QStringLiteral("Izpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): 1.")))
+    EXPECT_TRUE(report.contains(QStringLiteral(
+        "Izpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): 1.\n"
+        "  NOVAK ANA: učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa")))
         << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("Zapisov brez rezultatov"))) << report.toStdString();
 }

@@ -457,7 +457,7 @@ TEST_F(ImportEngine, ThePupilTwiceInOneClassIsImportedOnce)
     const ImportSummary summary = import();
 
     EXPECT_EQ(prompter.shownCandidates.size(), 1);
-    EXPECT_EQ(summary.recordsDuplicated, 2);
+    EXPECT_EQ(summary.recordsDuplicated(), 2);
     ASSERT_EQ(summary.recordsSkipped(), 2);
     EXPECT_EQ(summary.skipped[0].index, 2);
     EXPECT_EQ(summary.skipped[0].reason,
