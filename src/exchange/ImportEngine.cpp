@@ -467,6 +467,7 @@ ImportSummary ImportRun::run(const QString& caption)
     m_insertPupil = std::make_unique<SqliteStatement>(m_db, SqlInsertPupil);
     m_insertResult = std::make_unique<SqliteStatement>(m_db, SqlInsertResult);
     m_pupils = &m_session.pupils(m_db);
+    m_written.reserve(records.size());
 
     m_rules = loadPlausibilityRules(m_dm.folders());
     m_summary.rulesProblem = m_rules.problem;
