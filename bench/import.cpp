@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <sqlite3.h>
@@ -236,8 +238,9 @@ EngineRun engineRun()
 }
 
 // Other programs on the machine only ever add time: of several rounds the
-// fastest is the nearest to what the code itself costs.
-constexpr int Rounds = 3;
+// fastest is the nearest to what the code itself costs. `bench-import N`
+// runs N rounds (1 under a profiler).
+constexpr int DefaultRounds = 3;
 
 Took fastest(const Took& a, const Took& b)
 {
@@ -255,11 +258,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRounds;
     const int records = Years * PerYear;
     EngineRun engine;
     Took qt, c;
     // The rounds alternate, so a spell of load falls on all three alike.
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const EngineRun run = engineRun();
         if (round == 0 || run.took.wall < engine.took.wall)
             engine = run;
@@ -267,7 +271,7 @@ int main(int argc, char** argv)
         c = fastest(c, cBaseline(records));
     }
 
-    std::printf("fastest of %d rounds each\n", Rounds);
+    std::printf("fastest of %d rounds each\n", rounds);
     std::printf(
         "import engine:     %d records in %.2f s (CPU %.2f s) = %.0f records/s (%d results rows, %d pupils "
         "added, %d found again, %d skipped, %d questions)\n",

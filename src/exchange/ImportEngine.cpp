@@ -126,7 +126,7 @@ struct PupilInGroupHash
 {
     std::size_t operator()(const PupilInGroup& k) const noexcept
     {
-        return qHashMulti(0, k.group, k.pupil.priimek, k.pupil.ime, k.pupil.rojstvo);
+        return qHashMulti(QHashSeed::globalSeed(), k.group, k.pupil.priimek, k.pupil.ime, k.pupil.rojstvo);
     }
 };
 

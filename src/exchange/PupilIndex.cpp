@@ -6,20 +6,14 @@
 
 #include <QHash>
 #include <algorithm>
-#include <string_view>
 
 namespace gibomer {
 
 std::size_t PupilIndex::KeyHash::operator()(const Key& k) const noexcept
 {
-    // once per staged record: the standard library's byte hash is quicker
-    // than Qt's seeded one on such short texts
-    const auto bytes = [](const QByteArray& b) {
-        return std::hash<std::string_view>()(std::string_view(b.constData(), std::size_t(b.size())));
-    };
-    std::size_t h = bytes(k.priimek);
-    h = h * 31 + bytes(k.ime);
-    return h * 31 + bytes(k.rojstvo);
+    // Qt's hash is seeded per process, so names crafted to collide in a
+    // file cannot make the lookups slow.
+    return qHashMulti(QHashSeed::globalSeed(), k.priimek, k.ime, k.rojstvo);
 }
 
 PupilIndex::Key PupilIndex::keyOf(const QString& priimek, const QString& ime, const QByteArray& isoDate)
