@@ -153,19 +153,20 @@ QByteArray utf8TextKey(const QString& text)
     // bytes each); anything else, and the empty text, the long way.
     if (text.isEmpty())
         return textKeyUtf8(text.toUtf8());
-    QByteArray key;
-    key.reserve(text.size() * 2);
+    QByteArray key(text.size() * 2, Qt::Uninitialized);
+    char* out = key.data();
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c < 0x80) {
-            key.append(char(c >= u'A' && c <= u'Z' ? c + 32 : c));
+            *out++ = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
         } else if (const char16_t small = slovenianSmall(c)) {
-            key.append(char(0xC0 | (small >> 6)));
-            key.append(char(0x80 | (small & 0x3F)));
+            *out++ = char(0xC0 | (small >> 6));
+            *out++ = char(0x80 | (small & 0x3F));
         } else {
             return textKeyUtf8(text.toUtf8());
         }
     }
+    key.truncate(out - key.constData());
     return key;
 }
 

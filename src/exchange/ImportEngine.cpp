@@ -266,7 +266,7 @@ const NormTableData& ImportRun::normsFor(int year)
         std::shared_ptr<const NormTableData> table;
         if (const auto path = findNormFile(m_dm.folders(), year)) {
             try {
-                table = std::make_shared<const NormTableData>(readNormFile(*path));
+                table = m_session.normTable(*path);
                 m_normFiles[year] = *path;
             } catch (const AppError& error) {
                 m_normProblems[year] = error.message();
@@ -647,6 +647,14 @@ void ImportSession::runCommitted(const QSqlDatabase& db)
 {
     if (m_pupils)
         m_committed = writeStamp(db);
+}
+
+std::shared_ptr<const NormTableData> ImportSession::normTable(const QString& path)
+{
+    auto it = m_normTables.find(path);
+    if (it == m_normTables.end())
+        it = m_normTables.emplace(path, std::make_shared<const NormTableData>(readNormFile(path))).first;
+    return it->second;
 }
 
 bool ImportSession::isDefaultNormFile(const Folders& folders, const QString& path)

@@ -20,6 +20,7 @@
 namespace gibomer {
 
 class TDM;
+class NormTableData;
 class ProgressDisplay;
 struct Folders;
 class PupilIndex;
@@ -116,8 +117,10 @@ public:
     void runCommitted(const QSqlDatabase& db);
     // How often the pupils were read; for the tests.
     int pupilReads() const { return m_pupilReads; }
-    // Whether a norm file is one of the shipped defaults; each file is read
-    // for it once per import, however many school years it scores.
+    // A norm file's table, and whether the file is one of the shipped
+    // defaults: each file is read once per import, however many school years
+    // it scores. readNormFile's errors pass through and are not kept.
+    std::shared_ptr<const NormTableData> normTable(const QString& path);
     bool isDefaultNormFile(const Folders& folders, const QString& path);
 
 private:
@@ -129,6 +132,7 @@ private:
     std::int64_t m_committedVersion = -1;
     bool m_untouched = false;
     int m_pupilReads = 0;
+    std::map<QString, std::shared_ptr<const NormTableData>> m_normTables;
     std::map<QString, bool> m_defaultNormFiles;
 };
 
