@@ -59,10 +59,9 @@ const QString SqlInsertResult = QStringLiteral(
     "(:p1,:p2,:ATV,:ATVT,:ATT,:ATTT,:AKG,:AKGT,:DPR,:DPRT,:SDM,:SDMT,:PON,:PONT,:DT,:DTT,:PRE,:PRET,:VZG,"
     ":VZGT,:T60,:T60T,:T600,:T600T,:XT,0)"); // VNOS 0: written by an import
 
-// ROJSTVO's ISO text of a day serial; null for a date that has none.
-QByteArray isoDateUtf8(double serial)
+// ROJSTVO's ISO text of a date; null for a date that has none.
+QByteArray isoDateUtf8(const QDate& date)
 {
-    const QDate date = dateFromSerial(serial);
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
     if (y < 1 || y > 9999) { // and an invalid date: what QDate writes (nothing)
@@ -85,7 +84,7 @@ QByteArray isoDateUtf8(double serial)
 
 QString isoDate(double serial)
 {
-    const QByteArray text = isoDateUtf8(serial);
+    const QByteArray text = isoDateUtf8(dateFromSerial(serial));
     return text.isNull() ? QString() : QString::fromLatin1(text);
 }
 
@@ -167,8 +166,7 @@ int findPupilWith(QSqlQuery& query, TDM& dm, const QString& priimek, const QStri
 // have none and are skipped.
 bool usableYear(const StagedRecord& record)
 {
-    return !record.letoText().isEmpty() && record.leto() >= FirstUsableYear &&
-           record.leto() <= LastUsableYear;
+    return record.hasLeto() && record.leto() >= FirstUsableYear && record.leto() <= LastUsableYear;
 }
 
 bool hasName(const StagedRecord& record)
@@ -358,7 +356,8 @@ void ImportRun::importRecord(const StagedRecord& record)
     // A class keeps its school type: its pupils are scored by it.
     const int vrsta = stored.vrsta.value_or(record.vrsta());
 
-    const QByteArray rojstvo = isoDateUtf8(record.rojstvo());
+    const QDate birthDate = dateFromSerial(record.rojstvo());
+    const QByteArray rojstvo = isoDateUtf8(birthDate);
     PupilIndex::Key key = PupilIndex::keyOf(record.priimek(), record.ime(), rojstvo);
     bool asked = false;
     int pupil = findPupil(record, key, stored.id, asked);
@@ -388,7 +387,6 @@ void ImportRun::importRecord(const StagedRecord& record)
     }
 
     const NormTableData& norms = normsFor(record.leto());
-    const QDate birthDate = dateFromSerial(record.rojstvo());
 
     SqliteStatement& insert = *m_insertResult;
     insert.bind(1, pupil);

@@ -37,6 +37,7 @@ public:
     QString oddelek() const { return m_oddelek; }
     double rojstvo() const { return m_rojstvo.value_or(0); }
     bool hasRojstvo() const { return m_rojstvo.has_value(); }
+    bool hasLeto() const { return m_leto.has_value(); }
     int sola() const { return m_sola.value_or(0); }
     int leto() const { return m_leto.value_or(0); }
     int vrsta() const { return m_vrsta.value_or(0); }
