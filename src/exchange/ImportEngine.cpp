@@ -114,18 +114,18 @@ std::uint64_t pupilInGroup(int group, int pupil)
 }
 
 // A name asked about in a class-year group.
-struct PupilInGroup
+struct NameInGroup
 {
     int group;
-    PupilIndex::Key pupil;
-    bool operator==(const PupilInGroup&) const = default;
+    PupilIndex::Key name;
+    bool operator==(const NameInGroup&) const = default;
 };
 
-struct PupilInGroupHash
+struct NameInGroupHash
 {
-    std::size_t operator()(const PupilInGroup& k) const noexcept
+    std::size_t operator()(const NameInGroup& k) const noexcept
     {
-        return qHashMulti(QHashSeed::globalSeed(), k.group, k.pupil.priimek, k.pupil.ime, k.pupil.rojstvo);
+        return qHashMulti(QHashSeed::globalSeed(), k.group, k.name.priimek, k.name.ime, k.name.rojstvo);
     }
 };
 
@@ -224,7 +224,7 @@ private:
     // The pupils that got a results row in each group during this run, and
     // the names whose choice among several pupils was asked in each group.
     std::unordered_set<std::uint64_t> m_written;
-    std::unordered_set<PupilInGroup, PupilInGroupHash> m_chosen;
+    std::unordered_set<NameInGroup, NameInGroupHash> m_chosen;
     std::unique_ptr<SqliteStatement> m_insertClass, m_insertPupil, m_insertResult;
 };
 
@@ -362,8 +362,8 @@ void ImportRun::importRecord(const StagedRecord& record)
     bool asked = false;
     int pupil = findPupil(record, key, stored.id, asked);
     // the key goes into the index with a new pupil
-    const std::optional<PupilInGroup> chosen =
-        asked ? std::optional<PupilInGroup>(PupilInGroup{stored.id, key}) : std::nullopt;
+    const std::optional<NameInGroup> chosen =
+        asked ? std::optional<NameInGroup>(NameInGroup{stored.id, key}) : std::nullopt;
     if (pupil == 0) {
         const QString blank = QStringLiteral(" ");
         const QString priimek = record.priimek().isEmpty() ? blank : record.priimek();
