@@ -323,10 +323,10 @@ int ImportRun::findPupil(const StagedRecord& record, const PupilIndex::Key& key,
                               ? match.id != 0 && m_written.contains(pupilInGroup(group, match.id))
                               : m_chosen.contains({group, key});
     if (repeated)
-        throw RecordSkipped(QStringLiteral("učenec je v oddelku %1 naveden večkrat; uvoženi so rezultati "
-                                           "prvega zapisa")
-                                .arg(record.razredText() + QLatin1Char(' ') + record.oddelek()),
-                            true);
+        throw RecordSkipped(
+            QStringLiteral("učenec je v oddelku %1 naveden večkrat; uvožen je njegov zadnji zapis")
+                .arg(record.razredText() + QLatin1Char(' ') + record.oddelek()),
+            true);
     if (match.count <= 1)
         return match.id;
     asked = true;

@@ -169,22 +169,30 @@ TEST_P(ArchiveImport, AMemberSavedAgainAsUtf8WithEmptyLinesAtItsEnd)
         << report.toStdString();
 }
 
-// A line that a member holds twice is imported once, and the report says so.
-TEST_P(ArchiveImport, ALineTwiceInAMemberIsImportedOnce)
+// A pupil that a member lists twice in one class is imported once, with the
+// results of the later line, and the report says so.
+TEST_P(ArchiveImport, APupilTwiceInAClassIsImportedOnce)
 {
     auto entries = schoolArchive();
-    const QByteArray line = exchangeLine("NOVAK ANA", '5', 'A', "05");
-    entries[1].content = exchangeFile({line, exchangeLine("KO{IR ^RT", '5', 'A', "05"), line});
+    const QByteArray first = exchangeLine("NOVAK ANA", '5', 'A', "05");
+    QByteArray later = first;
+    later.replace("1452312", "1460312"); // ATV 1460 instead of 1452
+    entries[1].content = exchangeFile({first, exchangeLine("KO{IR ^RT", '5', 'A', "05"), later});
     ARCHIVE_OR_SKIP(archive, entries);
 
     const ArchiveImportSummary summary = ImportArchive(*dm, archive, Password, progress);
     ASSERT_EQ(summary.imported.size(), 2);
     EXPECT_EQ(summary.imported[0].summary.resultsWritten, 2);
     EXPECT_EQ(count(QStringLiteral("T_VREDNOST")), 3); // 2005 twice, 2006 once
+    EXPECT_EQ(value(QStringLiteral("SELECT v.ATV FROM T_VREDNOST v JOIN T_UCENEC u USING (ID_UCENEC) "
+                                   "JOIN T_MERITEV m USING (ID_MERITEV) "
+                                   "WHERE u.PRIIMEK='NOVAK' AND m.LETO_MERITVE=2005"))
+                  .toDouble(),
+              1460.0);
     const QString report = archiveImportReport(summary);
     EXPECT_TRUE(report.contains(QStringLiteral(
         "Izpuščenih podvojenih zapisov (isti učenec večkrat v istem oddelku): 1.\n"
-        "  NOVAK ANA: učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa")))
+        "  NOVAK ANA: učenec je v oddelku 5 A naveden večkrat; uvožen je njegov zadnji zapis")))
         << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("Zapisov brez rezultatov"))) << report.toStdString();
 }

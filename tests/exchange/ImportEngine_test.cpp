@@ -461,13 +461,14 @@ TEST_F(ImportEngine, ThePupilTwiceInOneClassIsImportedOnce)
     ASSERT_EQ(summary.recordsSkipped(), 2);
     EXPECT_EQ(summary.skipped[0].index, 2);
     EXPECT_EQ(summary.skipped[0].reason,
-              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa"));
+              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvožen je njegov zadnji zapis"));
     EXPECT_EQ(summary.skipped[1].index, 4);
     EXPECT_EQ(summary.skipped[1].reason,
-              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvoženi so rezultati prvega zapisa"));
+              QStringLiteral("učenec je v oddelku 5 A naveden večkrat; uvožen je njegov zadnji zapis"));
     EXPECT_EQ(summary.resultsWritten, 6);
 
-    // Each pupil has one row per class, and it is the first record's.
+    // Each pupil has one row per class, that of the record the engine meets
+    // first: a file's last line, since the readers leave the lines last first.
     const ResultTable rows = ResultTable::query(
         dm->db(),
         QStringLiteral("SELECT COUNT(*) AS N, MIN(v.DPRT) AS T FROM T_VREDNOST v "
