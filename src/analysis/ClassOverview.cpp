@@ -21,15 +21,6 @@ namespace gibomer {
 
 namespace {
 
-std::optional<double> optionalDouble(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
 // The pupils with a results row in a group of the year, of the grade and
 // class where given, with their reasons for tests not done.
 std::vector<OverviewPupil> pupilsOfYear(TDM& dm, int year, std::optional<int> grade,
@@ -64,11 +55,11 @@ std::vector<OverviewPupil> pupilsOfYear(TDM& dm, int year, std::optional<int> gr
         p.spol = query.value(4).toInt();
         p.razred = query.value(5).toInt();
         p.oddelek = query.value(6).toString();
-        p.xt = optionalDouble(query.value(7));
+        p.xt = finiteNumber(query.value(7));
         for (int i = 1; i <= TestCount; ++i) {
             OverviewCell& cell = p.tests[i];
-            cell.raw = optionalDouble(query.value(8 + 2 * (i - 1)));
-            cell.t = optionalDouble(query.value(9 + 2 * (i - 1)));
+            cell.raw = finiteNumber(query.value(8 + 2 * (i - 1)));
+            cell.t = finiteNumber(query.value(9 + 2 * (i - 1)));
             if (!cell.raw) {
                 const auto reason = exemptions.find({p.id, i});
                 if (reason != exemptions.end())

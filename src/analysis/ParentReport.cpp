@@ -94,15 +94,6 @@ struct YearRow
     std::optional<double> xt;
 };
 
-std::optional<double> number(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const double n = value.toDouble(&ok);
-    return ok && std::isfinite(n) ? std::optional<double>(n) : std::nullopt;
-}
-
 // Every results row of the pupil up to the year, by year and then as stored.
 std::vector<YearRow> rowsOfPupil(TDM& dm, int pupil, int lastYear)
 {
@@ -120,10 +111,10 @@ std::vector<YearRow> rowsOfPupil(TDM& dm, int pupil, int lastYear)
         row.year = query.value(0).toInt();
         row.grade = query.value(1).toInt();
         row.oddelek = query.value(2).toString().trimmed();
-        row.xt = number(query.value(3));
+        row.xt = finiteNumber(query.value(3));
         for (int i = 1; i <= TestCount; ++i) {
-            row.raw[size_t(i)] = number(query.value(4 + 2 * (i - 1)));
-            row.t[size_t(i)] = number(query.value(5 + 2 * (i - 1)));
+            row.raw[size_t(i)] = finiteNumber(query.value(4 + 2 * (i - 1)));
+            row.t[size_t(i)] = finiteNumber(query.value(5 + 2 * (i - 1)));
         }
         rows.push_back(row);
     }

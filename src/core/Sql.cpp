@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QSqlError>
+#include <cmath>
 
 namespace gibomer {
 
@@ -123,6 +124,15 @@ QVariant nullInt()
 QVariant nullDouble()
 {
     return QVariant(QMetaType::fromType<double>());
+}
+
+std::optional<double> finiteNumber(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))

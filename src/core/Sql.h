@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ DbError sqliteError(int code, const QString& text, const QString& details);
 // A NULL value of the given kind, for binding.
 QVariant nullInt();
 QVariant nullDouble();
+// A value read from a number column as a finite number; nullopt for NULL and
+// for anything that is not one (text that another program stored there).
+std::optional<double> finiteNumber(const QVariant& value);
 
 // Commits at commit(); rolls back if destroyed before (an exception or an early return).
 class Transaction
