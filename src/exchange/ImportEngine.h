@@ -43,10 +43,10 @@ struct SkippedRecord
     bool duplicate = false;
 };
 
-// What one run did.
 // How many values outside their range an import keeps for its report.
 inline constexpr int OutOfRangeKept = 100;
 
+// What one run did.
 struct ImportSummary
 {
     int recordsRead = 0;
